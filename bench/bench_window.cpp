@@ -267,12 +267,14 @@ int main(int argc, char* argv[])
         const TNotifyEvent windowPlaying = player->OnMediaPlayerPlaying;
         player->OnMediaPlayerPlaying = [&](QObject* Sender) {
             playingAt = Ms(clock);
-            windowPlaying(Sender);
+            if (windowPlaying)
+                windowPlaying(Sender);
         };
         const TNotifyEvent windowPaused = player->OnMediaPlayerPaused;
         player->OnMediaPlayerPaused = [&](QObject* Sender) {
             pausedAt = Ms(clock);
-            windowPaused(Sender);
+            if (windowPaused)
+                windowPaused(Sender);
             waiter.Wake();
         };
         struct THideWatch : QObject

@@ -469,8 +469,16 @@ private:
     // ASnap, or a time past the end, moves the time to the frame's start
     // once it is known, and reports it.
     void Rest_At(qint64 AMs, bool ASnap);
+    // Ends the rest; the picture shown stays as it is.
+    void Rest_Forget();
     // Playback goes on, or the media is gone: no frame at rest.
     void Rest_Leave();
+    // The engine plays on from the rest. Its window shows no picture, or an
+    // old one, until it has decoded from the keyframe: the frame at rest
+    // stays over it until the engine reports a later time.
+    void Rest_PlayOn();
+    // The engine reports playing at media time AMs.
+    void Rest_EngineTime(qint64 AMs);
     void Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame& AFrame);
     // The engine draws a logo or a marquee (AOverlay) over its picture, or
     // stops drawing it: while it draws one, its own picture is shown at rest.
@@ -479,6 +487,11 @@ private:
     // own picture is the one shown; the engine does not redraw it itself
     // once its window has been covered or hidden.
     void Rest_EngineRedraw();
+    // The paused engine is to go to the rest's frame AMs: at once when its
+    // own picture is the one shown, else when it plays on.
+    void Rest_EngineFollow(qint64 AMs);
+    // Seeks the paused engine to the rest's frame it has not gone to yet.
+    void Rest_EngineCatchUp();
     static constexpr quint8 LogoOverlay = 1;
     static constexpr quint8 MarqueeOverlay = 2;
 
@@ -531,6 +544,15 @@ private:
     std::atomic<qint64> FRestMs {-1};
     // The rest's time moves to its frame's start once that is known.
     bool FRestSnap = false;
+    // The media time of the frame at rest the paused engine has not been
+    // sought to yet; -1 when it is there. A seek makes the engine decode
+    // from the keyframe before, which on long-GOP HD takes both cores for a
+    // second: while the exact frame is on screen the engine is sought only
+    // when it plays on.
+    qint64 FEngineBehindMs = -1;
+    // Played on from a rest at this media time, whose frame stays on screen
+    // until the engine reports a later time; -1 when none stays.
+    qint64 FStillUntilMs = -1;
     // The overlays the engine draws now (LogoOverlay, MarqueeOverlay).
     quint8 FEngineOverlays = 0;
     // A redraw of the engine's paused picture is queued for an expose.

@@ -158,7 +158,7 @@ void TVlcPlayer::MsgMediaPlayerPlaying(const TVlcPlayerEvent&)
 {
     FPauseRequested = false;
     FMediaPlayed = true;
-    Rest_Leave();
+    Rest_PlayOn();
     if (OnMediaPlayerPlaying)
         OnMediaPlayerPlaying(this);
 }
@@ -212,8 +212,10 @@ void TVlcPlayer::MsgMediaPlayerTimeChanged(const TVlcPlayerEvent& AMsg)
     // before the rest would name another frame.
     if (FRestMs >= 0)
         return;
+    const qint64 time = MediaTimeOf(VlcUnpackTime(AMsg.WParam(), AMsg.LParam()));
+    Rest_EngineTime(time);
     if (OnMediaPlayerTimeChanged)
-        OnMediaPlayerTimeChanged(this, MediaTimeOf(VlcUnpackTime(AMsg.WParam(), AMsg.LParam())));
+        OnMediaPlayerTimeChanged(this, time);
 }
 
 void TVlcPlayer::MsgMediaPlayerPositionChanged(const TVlcPlayerEvent& AMsg)

@@ -11,7 +11,9 @@
 // thread of TFrameSource) and drawn by TStillPicture over the engine's
 // window; what S saves is that very picture. The times the control reports
 // are those of the frames shown: the engine is sought the reordering delay
-// later, and its own times are reported that much earlier.
+// later, and its own times are reported that much earlier. While that
+// picture is shown the engine, whose every seek decodes from the keyframe
+// before, follows the rest only when it plays on.
 #include "engine/TVlcPlayer.h"
 
 #include "engine/TFrameSource.h"
@@ -39,25 +41,57 @@ qint64 TVlcPlayer::EngineTimeOf(qint64 AMediaMs)
 
 void TVlcPlayer::Rest_At(qint64 AMs, bool ASnap)
 {
+    // The picture shown stays until the new rest's frame replaces it.
+    FStillUntilMs = -1;
     FRestMs = AMs;
     FRestSnap = ASnap;
     FFrames->Request(AMs);
 }
 
-void TVlcPlayer::Rest_Leave()
+void TVlcPlayer::Rest_Forget()
 {
     FRestMs = -1;
     FRestSnap = false;
+    FEngineBehindMs = -1;
+    FStillUntilMs = -1;
     FFrames->Cancel();
+}
+
+void TVlcPlayer::Rest_Leave()
+{
+    Rest_Forget();
     FStillWinCtrl->ClearPicture();
+}
+
+void TVlcPlayer::Rest_PlayOn()
+{
+    const qint64 rest = FRestMs;
+    if (rest < 0 || rest == TFrameReader::EndOfVideo || FStillWinCtrl->isHidden()) {
+        Rest_Leave();
+        return;
+    }
+    Rest_Forget();
+    FStillUntilMs = rest;
+}
+
+void TVlcPlayer::Rest_EngineTime(qint64 AMs)
+{
+    if (FStillUntilMs >= 0 && AMs > FStillUntilMs) {
+        FStillUntilMs = -1;
+        FStillWinCtrl->ClearPicture();
+    }
 }
 
 void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame& AFrame)
 {
-    // A frame of a rest that has moved on since, or none at all: the engine's
-    // own picture stays.
-    if (FRestMs != ARequestedMs || AFrame.IsNull())
+    if (FRestMs != ARequestedMs)
         return;
+    // No frame (a media FFmpeg cannot read): the engine's own picture is the
+    // one shown.
+    if (AFrame.IsNull()) {
+        Rest_EngineCatchUp();
+        return;
+    }
     if (!FEngineOverlays) {
         FStillWinCtrl->SetPicture(AFrame.Image, AFrame.DisplayAspect);
         FMouseEventWinCtrl->BringToFront();
@@ -69,7 +103,7 @@ void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame
     FRestMs = AFrame.StartMs;
     // Played on, the engine goes on from this very frame.
     if (GetState() == vlcPlayer_Paused)
-        LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), EngineTimeOf(AFrame.StartMs));
+        Rest_EngineFollow(AFrame.StartMs);
     if (OnMediaPlayerTimeChanged)
         OnMediaPlayerTimeChanged(this, AFrame.StartMs);
 }
@@ -89,8 +123,24 @@ void TVlcPlayer::Rest_EngineRedraw()
 {
     // A paused engine draws its picture again only for a seek.
     const qint64 rest = FRestMs;
-    if (FEngineOverlays && rest >= 0 && rest != TFrameReader::EndOfVideo && GetState() == vlcPlayer_Paused)
+    if (FEngineOverlays && rest >= 0 && rest != TFrameReader::EndOfVideo && GetState() == vlcPlayer_Paused) {
         LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), EngineTimeOf(rest));
+        FEngineBehindMs = -1;
+    }
+}
+
+void TVlcPlayer::Rest_EngineFollow(qint64 AMs)
+{
+    FEngineBehindMs = AMs;
+    if (FEngineOverlays)
+        Rest_EngineCatchUp();
+}
+
+void TVlcPlayer::Rest_EngineCatchUp()
+{
+    if (FEngineBehindMs < 0 || GetState() != vlcPlayer_Paused)
+        return;
+    LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), EngineTimeOf(std::exchange(FEngineBehindMs, -1)));
 }
 
 // ---- What is saved ---------------------------------------------------------

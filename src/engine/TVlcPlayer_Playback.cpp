@@ -195,8 +195,10 @@ void TVlcPlayer::Pause()
 
 void TVlcPlayer::Resume()
 {
-    if (GetState() == vlcPlayer_Paused)
-        LibVlcEntries.libvlc_media_player_play(p_mi.get());
+    if (GetState() != vlcPlayer_Paused)
+        return;
+    Rest_EngineCatchUp();
+    LibVlcEntries.libvlc_media_player_play(p_mi.get());
 }
 
 void TVlcPlayer::Stop()
@@ -236,8 +238,10 @@ QString TVlcPlayer::GetStateName()
 
 void TVlcPlayer::NextFrame()
 {
-    if (p_mi)
-        LibVlcEntries.libvlc_media_player_next_frame(p_mi.get());
+    if (!p_mi)
+        return;
+    Rest_EngineCatchUp();
+    LibVlcEntries.libvlc_media_player_next_frame(p_mi.get());
 }
 
 void TVlcPlayer::PlayInWindow(QWidget* newWindow)
@@ -271,7 +275,10 @@ void TVlcPlayer::SetVideoPosInMs(qint64 newPos)
 {
     if (!p_mi)
         return;
-    LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), EngineTimeOf(newPos));
+    if (GetState() == vlcPlayer_Paused)
+        Rest_EngineFollow(newPos);
+    else
+        LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), EngineTimeOf(newPos));
     // The engine reports time changes only while playing, and at rest its
     // reports are not passed on.
     if (GetState() == vlcPlayer_Playing && !FPauseRequested)
@@ -283,13 +290,20 @@ void TVlcPlayer::SetVideoPosInMs(qint64 newPos)
 
 float TVlcPlayer::GetVideoPosInPercent()
 {
-    return p_mi ? LibVlcEntries.libvlc_media_player_get_position(p_mi.get()) * 100 : 0;
+    if (!p_mi)
+        return 0;
+    // At rest the engine may not have followed the frame shown yet.
+    const qint64 length = GetVideoLenInMs();
+    if (FEngineBehindMs >= 0 && length > 0)
+        return float(FEngineBehindMs) * 100 / float(length);
+    return LibVlcEntries.libvlc_media_player_get_position(p_mi.get()) * 100;
 }
 
 void TVlcPlayer::SetVideoPosInPercent(float newPos)
 {
     if (!p_mi)
         return;
+    FEngineBehindMs = -1;
     LibVlcEntries.libvlc_media_player_set_position(p_mi.get(), newPos / 100);
     if (GetState() != vlcPlayer_Playing && OnMediaPlayerPositionChanged)
         OnMediaPlayerPositionChanged(this, newPos / 100);

@@ -162,7 +162,7 @@ void TfrmMain::Player_Start()
     } else {
         FStartPosition = 0;
         FEndPosition = -1;
-            FPlayingAwaited = true;
+        FPlayingAwaited = true;
         FPlayer->Play(FFileName);
         Timeline_SetValue(0);
     }

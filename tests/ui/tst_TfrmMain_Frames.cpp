@@ -114,13 +114,48 @@ private:
 
     void Step(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = {}) { F.PressKey(AKey, AModifiers); }
 
-    // Plays a while, then pauses with AHow.
-    void PlayAndPause(const std::function<void()>& AHow)
+    // Whether the video area is black: a black area reads as frame 0, so
+    // the test picture below the number must show for a frame to count.
+    bool PictureBlack(QSize AVideo) const
     {
+        const QImage screen = TestScreen::grab(PanelMedia()).convertToFormat(QImage::Format_RGB32);
+        const QSize shown = AVideo.scaled(screen.size(), Qt::KeepAspectRatio);
+        const QRect picture(QPoint((screen.width() - shown.width()) / 2, (screen.height() - shown.height()) / 2),
+                            shown);
+        const QImage below = screen.copy(picture.adjusted(0, picture.height() / 2, 0, 0))
+                                 .scaled(32, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double grey = 0;
+        for (int y = 0; y < below.height(); ++y) {
+            for (int x = 0; x < below.width(); ++x)
+                grey += qGray(below.pixel(x, y));
+        }
+        return grey / (below.width() * below.height()) < 20;
+    }
+
+    // Plays a while, then pauses with AHow. Played on from the frame at
+    // rest, no earlier frame shows meanwhile: the engine, which has not
+    // drawn since it was covered, is shown only once it plays past the
+    // rest. (Its window is black for up to a frame when the picture over it
+    // goes: X keeps no picture of a covered window.)
+    void PlayAndPause(const TClip& AClip, const std::function<void()>& AHow)
+    {
+        const QSize size = AClip.format.size;
+        const int resting = ScreenFrame(size);
         AHow();
-        F.WaitState(vlcPlayer_Playing);
+        int earliest = resting;
         const float from = F.Access().Timeline_Value();
-        QVERIFY(TestLoop::waitFor([&] { return F.Access().Timeline_Value() > from + 300; }, 10000));
+        QVERIFY(TestLoop::waitFor(
+            [&] {
+                if (!PictureBlack(size)) {
+                    if (const int shown = ScreenFrame(size); shown >= 0)
+                        earliest = std::min(earliest, shown);
+                }
+                return F.Access().Player()->GetState() == vlcPlayer_Playing
+                       && F.Access().Timeline_Value() > from + 300;
+            },
+            10000));
+        QVERIFY2(earliest == resting,
+                 qPrintable(QStringLiteral("played on from frame %1, frame %2 showed").arg(resting).arg(earliest)));
         AHow();
         F.WaitState(vlcPlayer_Paused);
     }
@@ -179,9 +214,13 @@ private slots:
         Step(Qt::Key_Left, Qt::ControlModifier);
         VerifyOneFrame(c, frames - 1 - 3000 / frameMs, "two 1 s steps back at once");
 
-        PlayAndPause([&] { F.PressKey(Qt::Key_P); });
+        PlayAndPause(c, [&] { F.PressKey(Qt::Key_P); });
+        if (QTest::currentTestFailed())
+            return;
         VerifyOneFrame(c, -1, "P");
-        PlayAndPause([&] { QTest::mouseClick(F.Control("bPlay"), Qt::LeftButton); });
+        PlayAndPause(c, [&] { QTest::mouseClick(F.Control("bPlay"), Qt::LeftButton); });
+        if (QTest::currentTestFailed())
+            return;
         VerifyOneFrame(c, -1, "the play button");
 
         const int resting = ScreenFrame(c.format.size);
