@@ -117,11 +117,16 @@ struct TfrmMainFixture
         Access().Button1Click();
     }
 
+    // Longer than the window's own wait for a video that shows no progress
+    // (30 s): a sanitizer build on a loaded machine opens a video slowly,
+    // and only the window may call it unplayable.
+    static constexpr int EngineWaitMs = 60000;
+
     // Waits until the window shows the video sPath at rest: paused, the busy
     // cover gone.
     void WaitResting(const QString& sPath)
     {
-        QVERIFY2(TestLoop::waitFor([&] { return Access().FileName() == sPath && Resting(); }, 15000),
+        QVERIFY2(TestLoop::waitFor([&] { return Access().FileName() == sPath && Resting(); }, EngineWaitMs),
                  qPrintable(QStringLiteral("%1: %2").arg(Access().FileName(), Player()->GetStateName())));
     }
 
@@ -134,7 +139,7 @@ struct TfrmMainFixture
 
     void WaitState(TVlcPlayerState AState)
     {
-        QVERIFY2(TestLoop::waitFor([&] { return Player()->GetState() == AState; }, 15000),
+        QVERIFY2(TestLoop::waitFor([&] { return Player()->GetState() == AState; }, EngineWaitMs),
                  qPrintable(Player()->GetStateName()));
     }
 
