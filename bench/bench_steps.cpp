@@ -61,14 +61,7 @@ int FrameOnScreen(const QRect& AArea)
                               ->grabWindow(0, AArea.x(), AArea.y(), AArea.width(), AArea.height())
                               .toImage()
                               .convertToFormat(QImage::Format_RGB32);
-    const QImage below = screen.copy(0, screen.height() / 2, screen.width(), screen.height() / 2)
-                             .scaled(32, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    double grey = 0;
-    for (int y = 0; y < below.height(); ++y) {
-        for (int x = 0; x < below.width(); ++x)
-            grey += qGray(below.pixel(x, y));
-    }
-    if (grey / (below.width() * below.height()) < 20)
+    if (!TestMedia::numberedPictureShows(screen, QRectF(screen.rect())))
         return -1;
     // The cells at the right edge may lie under the volume bar.
     return TestMedia::frameNumberOf(screen, QRectF(), 8);

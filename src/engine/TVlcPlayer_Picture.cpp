@@ -123,9 +123,9 @@ void TVlcPlayer::Rest_EngineRedraw()
 {
     // A paused engine draws its picture again only for a seek.
     const qint64 rest = FRestMs;
-    if (FEngineOverlays && rest >= 0 && rest != TFrameReader::EndOfVideo && GetState() == vlcPlayer_Paused) {
-        LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), EngineTimeOf(rest));
-        FEngineBehindMs = -1;
+    if (FEngineOverlays && rest >= 0 && rest != TFrameReader::EndOfVideo) {
+        FEngineBehindMs = rest;
+        Rest_EngineCatchUp();
     }
 }
 

@@ -94,6 +94,20 @@ int frameNumberOf(const QImage& AImage, const QRectF& APicture, int ACells)
     return number;
 }
 
+bool numberedPictureShows(const QImage& AImage, const QRectF& APicture)
+{
+    const QRect picture = APicture.toAlignedRect();
+    const QImage below = AImage.convertToFormat(QImage::Format_RGB32)
+                             .copy(picture.adjusted(0, picture.height() / 2, 0, 0))
+                             .scaled(32, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double grey = 0;
+    for (int y = 0; y < below.height(); ++y) {
+        for (int x = 0; x < below.width(); ++x)
+            grey += qGray(below.pixel(x, y));
+    }
+    return grey / (below.width() * below.height()) >= 20;
+}
+
 Codec mjpegFullRange()
 {
     return {QStringLiteral("mjpeg"), {QStringLiteral("-pix_fmt"), QStringLiteral("yuvj420p")}};

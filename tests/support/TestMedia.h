@@ -35,6 +35,10 @@ VideoFormat numberedFrames(int AFrames, int AFps, QSize ASize = QSize(320, 240))
 // others taken as 0: something may cover the picture's right edge); -1 when
 // a cell is neither black nor white.
 int frameNumberOf(const QImage& AImage, const QRectF& APicture = QRectF(), int ACells = 10);
+// Whether the test picture of numberedFrames shows within APicture of
+// AImage: a black area reads as frame 0, so the picture below the number
+// must show for a frame read there to count.
+bool numberedPictureShows(const QImage& AImage, const QRectF& APicture);
 
 // The codecs AVI files hold, as arguments for makeVideo (VideoFormat::codec
 // and the extra arguments): MJPEG at full range; MPEG-4 Part 2 with B-frames

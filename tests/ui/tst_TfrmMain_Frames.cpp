@@ -45,14 +45,18 @@ private:
 
     QWidget* PanelMedia() const { return F.Control("PanelMedia"); }
 
-    // The frame on screen: the video fitted into PanelMedia and centred.
-    int ScreenFrame(QSize AVideo) const
+    // Where the video lies in PanelMedia: fitted and centred.
+    QRectF PictureArea(QSize AVideo) const
     {
         const QSize area = PanelMedia()->size();
         const QSize shown = AVideo.scaled(area, Qt::KeepAspectRatio);
-        const QRectF picture(QPointF((area.width() - shown.width()) / 2.0, (area.height() - shown.height()) / 2.0),
-                             shown);
-        return TestMedia::frameNumberOf(TestScreen::grab(PanelMedia()), picture, ReadCells);
+        return QRectF(QPointF((area.width() - shown.width()) / 2.0, (area.height() - shown.height()) / 2.0), shown);
+    }
+
+    // The frame on screen.
+    int ScreenFrame(QSize AVideo) const
+    {
+        return TestMedia::frameNumberOf(TestScreen::grab(PanelMedia()), PictureArea(AVideo), ReadCells);
     }
 
     // The frame whose interval holds the elapsed-time label's time.
@@ -114,24 +118,6 @@ private:
 
     void Step(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = {}) { F.PressKey(AKey, AModifiers); }
 
-    // Whether the video area is black: a black area reads as frame 0, so
-    // the test picture below the number must show for a frame to count.
-    bool PictureBlack(QSize AVideo) const
-    {
-        const QImage screen = TestScreen::grab(PanelMedia()).convertToFormat(QImage::Format_RGB32);
-        const QSize shown = AVideo.scaled(screen.size(), Qt::KeepAspectRatio);
-        const QRect picture(QPoint((screen.width() - shown.width()) / 2, (screen.height() - shown.height()) / 2),
-                            shown);
-        const QImage below = screen.copy(picture.adjusted(0, picture.height() / 2, 0, 0))
-                                 .scaled(32, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        double grey = 0;
-        for (int y = 0; y < below.height(); ++y) {
-            for (int x = 0; x < below.width(); ++x)
-                grey += qGray(below.pixel(x, y));
-        }
-        return grey / (below.width() * below.height()) < 20;
-    }
-
     // Plays a while, then pauses with AHow. Played on from the frame at
     // rest, no earlier frame shows meanwhile: the engine, which has not
     // drawn since it was covered, is shown only once it plays past the
@@ -146,8 +132,9 @@ private:
         const float from = F.Access().Timeline_Value();
         QVERIFY(TestLoop::waitFor(
             [&] {
-                if (!PictureBlack(size)) {
-                    if (const int shown = ScreenFrame(size); shown >= 0)
+                const QImage screen = TestScreen::grab(PanelMedia());
+                if (TestMedia::numberedPictureShows(screen, PictureArea(size))) {
+                    if (const int shown = TestMedia::frameNumberOf(screen, PictureArea(size), ReadCells); shown >= 0)
                         earliest = std::min(earliest, shown);
                 }
                 return F.Access().Player()->GetState() == vlcPlayer_Playing
