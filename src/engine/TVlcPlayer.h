@@ -475,7 +475,7 @@ private:
     void Rest_Leave();
     // The engine plays on from the rest. Its window shows no picture, or an
     // old one, until it has decoded from the keyframe: the frame at rest
-    // stays over it until the engine reports a later time.
+    // stays over it until the engine reports a time past the next frame.
     void Rest_PlayOn();
     // The engine reports playing at media time AMs.
     void Rest_EngineTime(qint64 AMs);
@@ -492,6 +492,8 @@ private:
     void Rest_EngineFollow(qint64 AMs);
     // Seeks the paused engine to the rest's frame it has not gone to yet.
     void Rest_EngineCatchUp();
+    // Seeks the paused engine, about to play on, to where it is to start.
+    void Rest_EngineStart();
     static constexpr quint8 LogoOverlay = 1;
     static constexpr quint8 MarqueeOverlay = 2;
 
@@ -550,8 +552,12 @@ private:
     // second: while the exact frame is on screen the engine is sought only
     // when it plays on.
     qint64 FEngineBehindMs = -1;
-    // Played on from a rest at this media time, whose frame stays on screen
-    // until the engine reports a later time; -1 when none stays.
+    // Where the frame shown at rest ends, -1 until it is shown, and how
+    // long it lasts.
+    qint64 FRestEndMs = -1;
+    qint64 FRestFrameMs = 0;
+    // Played on from a rest, its frame stays on screen until the engine
+    // reports this media time or a later one; -1 when none stays.
     qint64 FStillUntilMs = -1;
     // The overlays the engine draws now (LogoOverlay, MarqueeOverlay).
     quint8 FEngineOverlays = 0;

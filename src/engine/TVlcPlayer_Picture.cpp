@@ -43,6 +43,7 @@ void TVlcPlayer::Rest_At(qint64 AMs, bool ASnap)
 {
     // The picture shown stays until the new rest's frame replaces it.
     FStillUntilMs = -1;
+    FRestEndMs = -1;
     FRestMs = AMs;
     FRestSnap = ASnap;
     FFrames->Request(AMs);
@@ -53,6 +54,7 @@ void TVlcPlayer::Rest_Forget()
     FRestMs = -1;
     FRestSnap = false;
     FEngineBehindMs = -1;
+    FRestEndMs = -1;
     FStillUntilMs = -1;
     FFrames->Cancel();
 }
@@ -70,13 +72,18 @@ void TVlcPlayer::Rest_PlayOn()
         Rest_Leave();
         return;
     }
+    const qint64 end = FRestEndMs;
+    const qint64 length = FRestFrameMs;
     Rest_Forget();
-    FStillUntilMs = rest;
+    // Started at the end of the frame at rest (Rest_EngineStart), the
+    // engine may report its time before a busy machine has let it draw its
+    // first picture, but not one a frame later.
+    FStillUntilMs = end >= 0 ? end + length : rest + 1;
 }
 
 void TVlcPlayer::Rest_EngineTime(qint64 AMs)
 {
-    if (FStillUntilMs >= 0 && AMs > FStillUntilMs) {
+    if (FStillUntilMs >= 0 && AMs >= FStillUntilMs) {
         FStillUntilMs = -1;
         FStillWinCtrl->ClearPicture();
     }
@@ -96,6 +103,8 @@ void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame
         FStillWinCtrl->SetPicture(AFrame.Image, AFrame.DisplayAspect);
         FMouseEventWinCtrl->BringToFront();
     }
+    FRestEndMs = AFrame.EndMs;
+    FRestFrameMs = AFrame.EndMs - AFrame.StartMs;
     // A time outside every frame (past the end) moves to the frame shown.
     const bool outside = ARequestedMs < AFrame.StartMs || ARequestedMs >= AFrame.EndMs;
     if (!std::exchange(FRestSnap, false) && !outside)
@@ -141,6 +150,18 @@ void TVlcPlayer::Rest_EngineCatchUp()
     if (FEngineBehindMs < 0 || GetState() != vlcPlayer_Paused)
         return;
     LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), EngineTimeOf(std::exchange(FEngineBehindMs, -1)));
+}
+
+void TVlcPlayer::Rest_EngineStart()
+{
+    // The frame at rest stays on screen until the engine plays past it, so
+    // the engine starts at the frame after it. Played straight after a
+    // seek on a busy machine, the engine's first picture is the frame
+    // before the one it was sought to, and it may stay a quarter second:
+    // started at the rest, that would show an earlier frame.
+    if (FEngineBehindMs >= 0 && FRestEndMs >= 0)
+        FEngineBehindMs = FRestEndMs;
+    Rest_EngineCatchUp();
 }
 
 // ---- What is saved ---------------------------------------------------------

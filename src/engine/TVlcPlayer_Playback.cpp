@@ -197,7 +197,7 @@ void TVlcPlayer::Resume()
 {
     if (GetState() != vlcPlayer_Paused)
         return;
-    Rest_EngineCatchUp();
+    Rest_EngineStart();
     LibVlcEntries.libvlc_media_player_play(p_mi.get());
 }
 
