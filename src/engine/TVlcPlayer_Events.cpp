@@ -189,15 +189,21 @@ void TVlcPlayer::MsgMediaPlayerBackward(const TVlcPlayerEvent&)
 
 void TVlcPlayer::MsgMediaPlayerEndReached(const TVlcPlayerEvent&)
 {
-    // A video played to its end rests on its last frame.
+    // A video played to its end rests on its last frame; one that ends
+    // unplayed shows no first frame.
     if (FMediaPlayed)
         Rest_At(TFrameReader::EndOfVideo, true);
+    else
+        Rest_Leave();
     if (OnMediaPlayerEndReached)
         OnMediaPlayerEndReached(this);
 }
 
 void TVlcPlayer::MsgMediaPlayerEncounteredError(const TVlcPlayerEvent&)
 {
+    // A media the engine cannot play shows no first frame.
+    if (!FMediaPlayed)
+        Rest_Leave();
     {
         std::lock_guard lock(FCS);
         FError = LibVlcText(LibVlcEntries.libvlc_errmsg());

@@ -114,14 +114,19 @@ void TVlcPlayer::PlayNormal(const QString& mrl)
     libvlc_media_player_t* player = GetPlayerHandle();
     if (!player)
         return;
+    // The first frame is shown as soon as it is decoded, long before the
+    // engine has opened the file and made its video output; it stays until
+    // the engine plays past it. Its decoding begins while the engine stops.
+    Rest_Leave();
+    const bool location = mrl.contains(QLatin1String("://"));
+    FFrames->SetFile(location ? QString() : mrl);
+    if (!location)
+        Rest_At(0, false);
     StopAndWait();
     // The engine reports nothing more about the media before once it has
     // stopped: every report from here on is about the new one.
     ++FMediaCount;
-    Rest_Leave();
     FMediaPlayed = false;
-    const bool location = mrl.contains(QLatin1String("://"));
-    FFrames->SetFile(location ? QString() : mrl);
     {
         TVlcMedia media(FVLC.get());
         if (location) {
