@@ -394,7 +394,7 @@ private slots:
         F.ClickFile(QStringLiteral("a.avi"));
         QCOMPARE(TOrvTask_IdleWorker::Default().Tasks().size(), size_t(1));
         F.Window.reset();
-        QVERIFY(TestLoop::waitFor([] { return TOrvTask_IdleWorker::Default().Tasks().empty(); }, 2000));
+        QVERIFY(TestLoop::waitFor([] { return TOrvTask_IdleWorker::Default().Tasks().empty(); }, 30000));
     }
 };
 

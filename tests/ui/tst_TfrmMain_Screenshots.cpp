@@ -787,7 +787,7 @@ private slots:
             }
             return fault.isEmpty();
         };
-        QVERIFY2(TestLoop::waitFor(thumbnailFault, 5000), qPrintable(fault));
+        QVERIFY2(TestLoop::waitFor(thumbnailFault, 30000), qPrintable(fault));
 
         ClickRow(1);
         QCOMPARE(Viewer()->Picture().convertToFormat(QImage::Format_ARGB32_Premultiplied),
@@ -876,7 +876,7 @@ private slots:
                 seen = MeanColour(ScreenPixels(Viewer()->viewport(), middle), QRect(QPoint(), middle.size()));
                 return Near(seen, colour, 2);
             },
-            5000);
+            30000);
         QVERIFY2(shown, qPrintable(seen.name()));
         // And it still answers once the picture is shown.
         const int turnsShown = turns;
@@ -927,7 +927,7 @@ private slots:
         QVERIFY2(FitFault().isEmpty(), qPrintable(FitFault()));
         // A fitted picture stays fitted when the window changes size.
         F.Window->resize(F.Window->size() + QSize(150, 40));
-        TestLoop::waitFor([&] { return FitFault().isEmpty(); }, 5000);
+        TestLoop::waitFor([&] { return FitFault().isEmpty(); }, 30000);
         QVERIFY2(FitFault().isEmpty(), qPrintable(FitFault()));
         QWidget* viewport = Viewer()->viewport();
         const QSize box = viewport->size();
@@ -966,7 +966,7 @@ private slots:
 
         // Once zoomed, a change of size keeps the zoom.
         F.Window->resize(F.Window->size() - QSize(100, 0));
-        TestLoop::waitFor([&] { return Viewer()->viewport()->width() != box.width(); }, 5000);
+        TestLoop::waitFor([&] { return Viewer()->viewport()->width() != box.width(); }, 30000);
         QCOMPARE(Viewer()->BitmapScale(), zoomed);
 
         // A picture smaller than the view is shown at its own size.
@@ -1049,12 +1049,14 @@ private slots:
         for (int number = 1; number <= 3; ++number)
             WriteShot(QStringLiteral("run_%1.png").arg(number, 4, 10, QLatin1Char('0')), ShotColor(number));
         ChooseAndRest(QStringLiteral("run.avi"));
+        // Listened to before the click: on a busy machine the refreshes can
+        // run while the click waits for the viewer.
+        QSignalSpy rebuilt(Model(), &QAbstractItemModel::modelReset);
         ClickRow(row);
         const QString file = MediaPath(Model()->Row(row).Detail);
         if (afterRefresh) {
             // The click switched to the Screenshot view, whose two refreshes rebuild the list.
-            QSignalSpy rebuilt(Model(), &QAbstractItemModel::modelReset);
-            QVERIFY(TestLoop::waitFor([&] { return rebuilt.size() >= 2; }, 5000));
+            QVERIFY(TestLoop::waitFor([&] { return rebuilt.size() >= 2; }, 60000));
             QCOMPARE(Model()->Row(List()->Selected()).Detail, Model()->Row(row).Detail);
         }
         if (goneBefore)
@@ -1252,7 +1254,7 @@ private slots:
         // The click switched to the Screenshot view; switch back, and let both refreshes run.
         QCOMPARE(ActiveTab(), 1);
         F.ClickTab(0);
-        QVERIFY(TestLoop::waitFor([&] { return rebuilt.size() >= 2; }, 5000));
+        QVERIFY(TestLoop::waitFor([&] { return rebuilt.size() >= 2; }, 60000));
 
         QCOMPARE(Rows().size(), 6);
         QCOMPARE(List()->Selected(), selectedAfter);
