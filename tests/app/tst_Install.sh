@@ -77,10 +77,19 @@ mkdir -p "$home"
     XDG_CACHE_HOME="$home/.cache" "$usr/bin/scenora" >"$work/run.log" 2>&1) &
 pid=$!
 title="Scenora V$version"
+# The top-level window: xdotool's search also lists some of Qt's native child
+# windows, which carry neither the title nor the icon.
+main_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$pid" --name "^$title\$" 2>/dev/null); do
+        [ "$(xprop -id "$w" -notype WM_NAME 2>/dev/null)" = "WM_NAME = \"$title\"" ] && { echo "$w"; return 0; }
+    done
+    return 0
+}
 win=
 for _ in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || { cat "$work/run.log"; fail "the installed program ended"; }
-    win=$(xdotool search --onlyvisible --pid "$pid" --name "^$title\$" 2>/dev/null | head -n 1) || true
+    win=$(main_window)
     [ -n "$win" ] && break
     sleep 0.1
 done
