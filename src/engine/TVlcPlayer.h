@@ -533,7 +533,7 @@ private:
     bool FUseEvents = true;
     QWidget* FPlayerWinCtrl = nullptr;
     TStillPicture* FStillWinCtrl = nullptr;
-    // Pause was asked for and the engine has not reported playing since.
+    // Pause was asked for and the engine has not reported it yet.
     bool FPauseRequested = false;
     // The media has reported playing since it was set.
     bool FMediaPlayed = false;

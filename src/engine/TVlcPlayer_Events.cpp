@@ -156,15 +156,18 @@ void TVlcPlayer::MsgMediaPlayerBuffering(const TVlcPlayerEvent&)
 
 void TVlcPlayer::MsgMediaPlayerPlaying(const TVlcPlayerEvent&)
 {
-    FPauseRequested = false;
     FMediaPlayed = true;
-    Rest_PlayOn();
+    // Handled after a pause asked for since, the report is of the playback
+    // before that pause: the pause's rest stays.
+    if (!FPauseRequested)
+        Rest_PlayOn();
     if (OnMediaPlayerPlaying)
         OnMediaPlayerPlaying(this);
 }
 
 void TVlcPlayer::MsgMediaPlayerPaused(const TVlcPlayerEvent&)
 {
+    FPauseRequested = false;
     if (OnMediaPlayerPaused)
         OnMediaPlayerPaused(this);
 }

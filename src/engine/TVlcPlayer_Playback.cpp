@@ -127,6 +127,7 @@ void TVlcPlayer::PlayNormal(const QString& mrl)
     // stopped: every report from here on is about the new one.
     ++FMediaCount;
     FMediaPlayed = false;
+    FPauseRequested = false;
     {
         TVlcMedia media(FVLC.get());
         if (location) {

@@ -64,6 +64,7 @@ private slots:
     void playReachesPlaying();
     void pauseAndResumeDoNotToggle();
     void seekWhilePausedShowsTheFrame();
+    void pauseBeforeThePlayingReport();
     void seekWhilePlayingReportsNothingItself();
     void clickOnVideo_data();
     void clickOnVideo();
@@ -336,6 +337,40 @@ void TVlcPlayerTest::seekWhilePausedShowsTheFrame()
     // its snapshot of a frame before it draws it.
     QTRY_VERIFY2_WITH_TIMEOUT(TestMedia::framesMatch(grabScreenOver(e.player), expected, &why), qPrintable(why),
                               10000);
+}
+
+void TVlcPlayerTest::pauseBeforeThePlayingReport()
+{
+    // Paused again before the report that it plays again has been handled,
+    // the player rests on the frame of that pause: the late report is of the
+    // playback before it.
+    const QString video = FClip.filePath(QStringLiteral("numbered.avi"));
+    QVERIFY(TestMedia::makeVideo(video, TestMedia::numberedFrames(250, VideoFps, VideoSize)));
+    TestPlayer::TEmbeddedPlayer e(VideoSize);
+    QList<qint64> reported;
+    e.player->OnMediaPlayerTimeChanged = [&](QObject*, qint64 time) { reported << time; };
+    e.player->Play(video);
+    QVERIFY(waitForState(e.player, vlcPlayer_Playing));
+    QTRY_VERIFY_WITH_TIMEOUT(TestPlayer::showsPicture(e.player), 15000);
+    e.player->Pause();
+    QVERIFY(waitForState(e.player, vlcPlayer_Paused));
+    // The rest is a frame away from where the engine will play on.
+    e.player->SetVideoPosInMs(5000);
+    QTRY_COMPARE_WITH_TIMEOUT(TestMedia::frameNumberOf(grabScreenOver(e.player)), 5000 / (1000 / VideoFps), 15000);
+
+    e.player->Resume();
+    // Read straight from the engine: its report waits in the event queue.
+    QDeadlineTimer playing(15000);
+    while (e.player->GetState() != vlcPlayer_Playing && !playing.hasExpired())
+        QThread::msleep(1);
+    QCOMPARE(e.player->GetState(), vlcPlayer_Playing);
+    reported.clear();
+    e.player->Pause();
+    QVERIFY(waitForState(e.player, vlcPlayer_Paused));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty() && e.player->GetVideoPosInMs() == reported.last(), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(TestMedia::frameNumberOf(grabScreenOver(e.player)),
+                              int(reported.last() / (1000 / VideoFps)), 15000);
 }
 
 void TVlcPlayerTest::seekWhilePlayingReportsNothingItself()
