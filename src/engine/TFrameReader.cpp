@@ -1,6 +1,7 @@
 #include "engine/TFrameReader.h"
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -263,10 +264,10 @@ TFrameReader::TFrameReader(const QString& sPath, std::stop_token AStop)
     : F(std::make_unique<TState>())
 {
     F->Stop = std::move(AStop);
-    // FFmpeg's warnings about a file are the program's business, not its
+    // What FFmpeg finds amiss in a file is the program's business, not its
     // user's: what matters shows as no frame.
     static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
     // A pipe or a device is no video file, and reading one may never end.
     if (!PathIsFile(sPath))
         return;
@@ -284,7 +285,11 @@ TFrameReader::TFrameReader(const QString& sPath, std::stop_token AStop)
     if (avformat_open_input(&format, url.c_str(), nullptr, nullptr) < 0)
         return;
     F->Format.reset(format);
-    if (avformat_find_stream_info(format, nullptr) < 0)
+    // An AVI file's header holds what decoding needs. FFmpeg's stream
+    // analysis would decode frames first (of an H.264 stream up to seven, to
+    // guess the reordering delay that the reader measures below), and the
+    // first picture of every newly chosen file would wait for them.
+    if (std::strcmp(format->iformat->name, "avi") != 0 && avformat_find_stream_info(format, nullptr) < 0)
         return;
     const AVCodec* decoder = nullptr;
     const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);

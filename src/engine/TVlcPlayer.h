@@ -477,6 +477,8 @@ private:
     // old one, until it has decoded from the keyframe: the frame at rest
     // stays over it until the engine reports a time past the next frame.
     void Rest_PlayOn();
+    // Shows AFrame, the rest's, as the engine plays on from it.
+    void Rest_StillWhilePlaying(const TFrameReader::TFrame& AFrame);
     // The engine reports playing at media time AMs.
     void Rest_EngineTime(qint64 AMs);
     void Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame& AFrame);
@@ -559,6 +561,14 @@ private:
     // Played on from a rest, its frame stays on screen until the engine
     // reports this media time or a later one; -1 when none stays.
     qint64 FStillUntilMs = -1;
+    // The rest's frame is still being decoded.
+    bool FRestFrameAwaited = false;
+    // Played on from a rest whose frame had not come (a newly started file's
+    // first frame, decoded beside the engine), that frame's time: once it
+    // comes it is shown as at any play-on; -1 when none is awaited.
+    qint64 FPlayOnFrameMs = -1;
+    // The media time the playing engine reported last, -1 before its first.
+    qint64 FEngineMs = -1;
     // The overlays the engine draws now (LogoOverlay, MarqueeOverlay).
     quint8 FEngineOverlays = 0;
     // A redraw of the engine's paused picture is queued for an expose.

@@ -44,8 +44,10 @@ void TVlcPlayer::Rest_At(qint64 AMs, bool ASnap)
     // The picture shown stays until the new rest's frame replaces it.
     FStillUntilMs = -1;
     FRestEndMs = -1;
+    FPlayOnFrameMs = -1;
     FRestMs = AMs;
     FRestSnap = ASnap;
+    FRestFrameAwaited = true;
     FFrames->Request(AMs);
 }
 
@@ -56,6 +58,8 @@ void TVlcPlayer::Rest_Forget()
     FEngineBehindMs = -1;
     FRestEndMs = -1;
     FStillUntilMs = -1;
+    FRestFrameAwaited = false;
+    FPlayOnFrameMs = -1;
     FFrames->Cancel();
 }
 
@@ -68,6 +72,17 @@ void TVlcPlayer::Rest_Leave()
 void TVlcPlayer::Rest_PlayOn()
 {
     const qint64 rest = FRestMs;
+    FEngineMs = -1;
+    if (rest >= 0 && rest != TFrameReader::EndOfVideo && FStillWinCtrl->isHidden() && FRestFrameAwaited
+        && !FEngineOverlays) {
+        // The engine shows its first picture long after it reports playing
+        // a newly started file; the first frame, decoded meanwhile, need not
+        // wait for it.
+        Rest_Forget();
+        FPlayOnFrameMs = rest;
+        FFrames->Request(rest);
+        return;
+    }
     if (rest < 0 || rest == TFrameReader::EndOfVideo || FStillWinCtrl->isHidden()) {
         Rest_Leave();
         return;
@@ -81,8 +96,20 @@ void TVlcPlayer::Rest_PlayOn()
     FStillUntilMs = end >= 0 ? end + length : rest + 1;
 }
 
+void TVlcPlayer::Rest_StillWhilePlaying(const TFrameReader::TFrame& AFrame)
+{
+    FPlayOnFrameMs = -1;
+    // Of no use once the engine has reported a time past it.
+    if (AFrame.IsNull() || FEngineOverlays || FEngineMs >= AFrame.EndMs)
+        return;
+    FStillWinCtrl->SetPicture(AFrame.Image, AFrame.DisplayAspect);
+    FMouseEventWinCtrl->BringToFront();
+    FStillUntilMs = AFrame.EndMs + (AFrame.EndMs - AFrame.StartMs);
+}
+
 void TVlcPlayer::Rest_EngineTime(qint64 AMs)
 {
+    FEngineMs = AMs;
     if (FStillUntilMs >= 0 && AMs >= FStillUntilMs) {
         FStillUntilMs = -1;
         FStillWinCtrl->ClearPicture();
@@ -91,8 +118,13 @@ void TVlcPlayer::Rest_EngineTime(qint64 AMs)
 
 void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame& AFrame)
 {
+    if (FRestMs < 0 && FPlayOnFrameMs == ARequestedMs) {
+        Rest_StillWhilePlaying(AFrame);
+        return;
+    }
     if (FRestMs != ARequestedMs)
         return;
+    FRestFrameAwaited = false;
     // No frame (a media FFmpeg cannot read): the engine's own picture is the
     // one shown.
     if (AFrame.IsNull()) {
