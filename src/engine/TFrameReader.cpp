@@ -217,6 +217,47 @@ struct TFrameReader::TState
         return image;
     }
 
+    // The frame of the stream's first packet, decoded on its own, or null
+    // when that packet is no key frame; APacket is that packet. Decoded in
+    // order, a stream with reordered frames gives out its first frame only
+    // after those that follow it in decoding order.
+    TFrame FirstFrameAlone(const AVCodec* ADecoder, AVPacket* APacket)
+    {
+        for (;;) {
+            if (av_read_frame(Format.get(), APacket) < 0)
+                return {};
+            if (APacket->stream_index == Stream->index)
+                break;
+            av_packet_unref(APacket);
+        }
+        TCodecRef codec(avcodec_alloc_context3(ADecoder));
+        if (!(APacket->flags & AV_PKT_FLAG_KEY) || !codec
+            || avcodec_parameters_to_context(codec.get(), Stream->codecpar) < 0)
+            return {};
+        codec->pkt_timebase = Stream->time_base;
+        codec->thread_count = 1;
+        TAvFrameRef frame(av_frame_alloc());
+        if (!frame || avcodec_open2(codec.get(), ADecoder, nullptr) < 0 || avcodec_send_packet(codec.get(), APacket) < 0
+            || avcodec_send_packet(codec.get(), nullptr) < 0 || avcodec_receive_frame(codec.get(), frame.get()) < 0
+            || !frame->key_frame)
+            return {};
+        TFrame result;
+        result.Image = ToImage(frame.get());
+        result.DisplayAspect = AspectOf(frame.get());
+        result.StartMs = 0;
+        result.EndMs = std::max<qint64>(1, MsAtTs(OriginTs + FrameTs));
+        return result;
+    }
+
+    double AspectOf(const AVFrame* AFrame) const
+    {
+        const AVRational sar = av_guess_sample_aspect_ratio(Format.get(), Stream, const_cast<AVFrame*>(AFrame));
+        const AVCodecParameters* parameters = Stream->codecpar;
+        if (parameters->width <= 0 || parameters->height <= 0)
+            return 1;
+        return parameters->width * (sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0) / parameters->height;
+    }
+
     // Current becomes the frame passed on the way; it is kept as long as
     // room is left for it.
     void Advance()
@@ -260,7 +301,8 @@ struct TFrameReader::TState
     }
 };
 
-TFrameReader::TFrameReader(const QString& sPath, std::stop_token AStop)
+TFrameReader::TFrameReader(const QString& sPath, std::stop_token AStop,
+                           const std::function<void(const TFrame&)>& AFirstFrame)
     : F(std::make_unique<TState>())
 {
     F->Stop = std::move(AStop);
@@ -311,6 +353,16 @@ TFrameReader::TFrameReader(const QString& sPath, std::stop_token AStop)
     const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     if (rate.num > 0)
         F->FrameTs = std::max<qint64>(1, av_rescale_q(1, av_inv_q(rate), stream->time_base));
+    if (AFirstFrame) {
+        TPacketRef first(av_packet_alloc());
+        if (!first)
+            return;
+        if (const TFrame frame = F->FirstFrameAlone(decoder, first.get()); !frame.IsNull())
+            AFirstFrame(frame);
+        // The packet read is the decoder's first all the same.
+        if (first->size > 0)
+            avcodec_send_packet(F->Codec.get(), first.get());
+    }
     // Media time 0 is the first frame's, as players count it. AVI stamps
     // frames by their decoding order, so with reordered frames the first
     // one shown comes as late as the reordering delay.
@@ -324,10 +376,7 @@ TFrameReader::TFrameReader(const QString& sPath, std::stop_token AStop)
     F->OriginTs = F->TimestampOf(F->Current.get());
     const AVIndexEntry* first = avformat_index_get_entry(stream, 0);
     F->StartTs = std::min<qint64>(F->OriginTs, first ? first->timestamp : 0);
-    const AVRational sar = av_guess_sample_aspect_ratio(format, stream, F->Current.get());
-    if (stream->codecpar->width > 0 && stream->codecpar->height > 0)
-        F->Aspect = stream->codecpar->width * (sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0)
-                    / stream->codecpar->height;
+    F->Aspect = F->AspectOf(F->Current.get());
     F->Next = F->Decode();
 }
 

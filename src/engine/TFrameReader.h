@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <stop_token>
 
@@ -40,8 +41,12 @@ public:
 
     // Opens sPath (every byte of its name kept, see PathNative); IsOpen tells
     // whether it has a video stream FFmpeg can decode. AStop, once requested,
-    // ends reading the file, for good.
-    explicit TFrameReader(const QString& sPath, std::stop_token AStop = {});
+    // ends reading the file, for good. AFirstFrame, when given, gets the
+    // first frame as soon as it is decoded on its own, before the reader
+    // decodes the frames after it to measure the stream: a newly chosen
+    // file's first picture need not wait for those.
+    explicit TFrameReader(const QString& sPath, std::stop_token AStop = {},
+                          const std::function<void(const TFrame&)>& AFirstFrame = {});
     ~TFrameReader();
     TFrameReader(const TFrameReader&) = delete;
     TFrameReader& operator=(const TFrameReader&) = delete;

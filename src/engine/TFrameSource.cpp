@@ -22,6 +22,10 @@ struct TFrameSource::TShared
 
     // Requests made; a job of an older one is moot.
     std::atomic<quint64> Generation {0};
+    // The time of the latest request, and the request last answered with
+    // the first frame while the file was being opened.
+    std::atomic<qint64> RequestedMs {-1};
+    std::atomic<quint64> Served {0};
 
     struct TWanted
     {
@@ -34,15 +38,17 @@ struct TFrameSource::TShared
         return {Wanted, Stop.get_token()};
     }
 
-    // The reader of AWanted, opened if need be; null when FFmpeg cannot read
-    // it. ReaderLock is held by the caller.
-    TFrameReader* ReaderOf(const TWanted& AWanted)
+    // The reader of AWanted, opened if need be, its first frame handed to
+    // AFirstFrame as soon as it is decoded; null when FFmpeg cannot read it.
+    // ReaderLock is held by the caller.
+    TFrameReader* ReaderOf(const TWanted& AWanted,
+                           const std::function<void(const TFrameReader::TFrame&)>& AFirstFrame = {})
     {
         if (AWanted.Path.isEmpty())
             return nullptr;
         if (!Reader || ReaderPath != AWanted.Path) {
             Reader.reset();
-            Reader = std::make_unique<TFrameReader>(AWanted.Path, AWanted.Stop);
+            Reader = std::make_unique<TFrameReader>(AWanted.Path, AWanted.Stop, AFirstFrame);
             ReaderPath = AWanted.Path;
             std::lock_guard lock(WantLock);
             DelayPath = AWanted.Path;
@@ -51,10 +57,11 @@ struct TFrameSource::TShared
         return Reader->IsOpen() ? Reader.get() : nullptr;
     }
 
-    TFrameReader::TFrame FrameAt(const TWanted& AWanted, qint64 AMs)
+    TFrameReader::TFrame FrameAt(const TWanted& AWanted, qint64 AMs,
+                                 const std::function<void(const TFrameReader::TFrame&)>& AFirstFrame = {})
     {
         std::lock_guard lock(ReaderLock);
-        TFrameReader* reader = ReaderOf(AWanted);
+        TFrameReader* reader = ReaderOf(AWanted, AFirstFrame);
         return reader ? reader->FrameAt(AMs) : TFrameReader::TFrame {};
     }
 };
@@ -92,32 +99,52 @@ void TFrameSource::SetFile(const QString& sPath)
     if (sPath.isEmpty())
         return;
     // Opened at once, so that its reordering delay is known early.
-    OrvHandOver_Start(FThread, [shared = F] {
+    OrvHandOver_Start(FThread, [this, shared = F] {
         const TShared::TWanted wanted = shared->CurrentlyWanted();
         std::lock_guard lock(shared->ReaderLock);
-        shared->ReaderOf(wanted);
+        shared->ReaderOf(wanted, FirstFrameHandler());
+    });
+}
+
+std::function<void(const TFrameReader::TFrame&)> TFrameSource::FirstFrameHandler()
+{
+    // Called on the source's thread, whose jobs the source waits for.
+    return [this](const TFrameReader::TFrame& AFrame) {
+        const quint64 generation = F->Generation;
+        const qint64 ms = F->RequestedMs;
+        if (ms < AFrame.StartMs || ms >= AFrame.EndMs)
+            return;
+        F->Served = generation;
+        Deliver(generation, ms, AFrame);
+    };
+}
+
+void TFrameSource::Deliver(quint64 AGeneration, qint64 AMs, const TFrameReader::TFrame& AFrame)
+{
+    OrvHandOver_Invoke(this, [this, AGeneration, AMs, AFrame] {
+        if (F->Generation == AGeneration)
+            emit frameReady(AMs, AFrame);
     });
 }
 
 void TFrameSource::Request(qint64 AMs)
 {
+    F->RequestedMs = AMs;
     const quint64 generation = ++F->Generation;
     OrvHandOver_Start(FThread, [this, shared = F, generation, AMs] {
         if (shared->Generation != generation)
             return;
-        TFrameReader::TFrame frame = shared->FrameAt(shared->CurrentlyWanted(), AMs);
-        if (shared->Generation != generation)
+        TFrameReader::TFrame frame = shared->FrameAt(shared->CurrentlyWanted(), AMs, FirstFrameHandler());
+        if (shared->Generation != generation || shared->Served == generation)
             return;
         // The source waits for this job before it goes, so it is still there.
-        OrvHandOver_Invoke(this, [this, generation, AMs, frame = std::move(frame)] {
-            if (F->Generation == generation)
-                emit frameReady(AMs, frame);
-        });
+        Deliver(generation, AMs, frame);
     });
 }
 
 void TFrameSource::Cancel()
 {
+    F->RequestedMs = -1;
     ++F->Generation;
 }
 

@@ -44,6 +44,10 @@ signals:
     void frameReady(qint64 ARequestedMs, const TFrameReader::TFrame& AFrame);
 
 private:
+    // Answers the latest request with a file's first frame while the file
+    // is being opened, when that is the frame asked for.
+    std::function<void(const TFrameReader::TFrame&)> FirstFrameHandler();
+    void Deliver(quint64 AGeneration, qint64 AMs, const TFrameReader::TFrame& AFrame);
     struct TShared;
     std::shared_ptr<TShared> F;
     QThreadPool FThread;

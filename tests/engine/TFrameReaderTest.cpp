@@ -80,9 +80,18 @@ private slots:
         const qint64 frameMs = 1000 / fps;
         const qint64 lastStart = (frames - 1) * frameMs;
 
-        TFrameReader reader(Path(name));
+        QList<TFrameReader::TFrame> first;
+        TFrameReader reader(Path(name), {}, [&](const TFrameReader::TFrame& AFrame) { first << AFrame; });
         QVERIFY(reader.IsOpen());
         QCOMPARE(reader.ReorderDelayMs(), reorderedFrames * frameMs);
+        // The first frame, decoded on its own while the file opened, is the
+        // very frame the reader gives for the start.
+        QCOMPARE(first.size(), 1);
+        const TFrameReader::TFrame start = reader.FrameAt(0);
+        QVERIFY(first[0].Image == start.Image);
+        QCOMPARE(first[0].StartMs, qint64(0));
+        QCOMPARE(first[0].EndMs, frameMs);
+        QCOMPARE(first[0].DisplayAspect, start.DisplayAspect);
 
         const QList<qint64> times {0,
                                    frameMs - 1,
@@ -296,6 +305,40 @@ private slots:
         WaitUntilQuiet(ready);
         QCOMPARE(ready.size(), 0);
         QCOMPARE(TestMedia::frameNumberOf(source.Take(1000).Image), 25);
+    }
+
+    // Asked for the start of a file just chosen, the source answers once,
+    // with the first frame, and decodes on from there.
+    void sourceAnswersTheStartOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("fps");
+        for (const TClip& clip : Clips())
+            QTest::newRow(qPrintable(clip.name)) << clip.name << clip.format.fps;
+    }
+
+    void sourceAnswersTheStartOnce()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, fps);
+        TFrameSource source;
+        QSignalSpy ready(&source, &TFrameSource::frameReady);
+        source.SetFile(Path(name));
+        source.Request(0);
+        QVERIFY(ready.wait(30000));
+        WaitUntilQuiet(ready);
+        QCOMPARE(ready.size(), 1);
+        QCOMPARE(ready.first().at(0).toLongLong(), qint64(0));
+        const auto start = ready.first().at(1).value<TFrameReader::TFrame>();
+        QCOMPARE(TestMedia::frameNumberOf(start.Image), 0);
+        QCOMPARE(start.EndMs, qint64(1000 / fps));
+
+        ready.clear();
+        source.Request(1000 / fps);
+        QVERIFY(ready.wait(30000));
+        WaitUntilQuiet(ready);
+        QCOMPARE(ready.size(), 1);
+        QCOMPARE(TestMedia::frameNumberOf(ready.first().at(1).value<TFrameReader::TFrame>().Image), 1);
     }
 
     // A stop ends reading for good: a stopped reader opens nothing and
