@@ -539,6 +539,12 @@ private:
     bool FPauseRequested = false;
     // The media has reported playing since it was set.
     bool FMediaPlayed = false;
+    // The engine was told to play the media and has not reported playing,
+    // its end or an error since.
+    bool FMediaStarting = false;
+    // Pause was asked for while the media was starting: it pauses as soon as
+    // it plays.
+    bool FPauseOnPlaying = false;
     // Media played so far; each engine report carries the count of its time.
     std::atomic<quint64> FMediaCount {0};
     // The exact frames of the local file played.

@@ -157,10 +157,20 @@ void TVlcPlayer::MsgMediaPlayerBuffering(const TVlcPlayerEvent&)
 void TVlcPlayer::MsgMediaPlayerPlaying(const TVlcPlayerEvent&)
 {
     FMediaPlayed = true;
-    // Handled after a pause asked for since, the report is of the playback
-    // before that pause: the pause's rest stays.
-    if (!FPauseRequested)
+    FMediaStarting = false;
+    if (std::exchange(FPauseOnPlaying, false)) {
+        // Paused while it started: it rests where it was asked to, the
+        // engine going there when it plays on.
+        LibVlcEntries.libvlc_media_player_pause(p_mi.get());
+        FPauseRequested = true;
+        if (FRestMs < 0)
+            Rest_At(MediaTimeOf(LibVlcEntries.libvlc_media_player_get_time(p_mi.get())), true);
+        Rest_EngineFollow(FRestMs);
+    } else if (!FPauseRequested) {
+        // Handled after a pause asked for since, the report is of the
+        // playback before that pause: the pause's rest stays.
         Rest_PlayOn();
+    }
     if (OnMediaPlayerPlaying)
         OnMediaPlayerPlaying(this);
 }
@@ -192,6 +202,7 @@ void TVlcPlayer::MsgMediaPlayerBackward(const TVlcPlayerEvent&)
 
 void TVlcPlayer::MsgMediaPlayerEndReached(const TVlcPlayerEvent&)
 {
+    FMediaStarting = false;
     // A video played to its end rests on its last frame; one that ends
     // unplayed shows no first frame.
     if (FMediaPlayed)
@@ -204,6 +215,7 @@ void TVlcPlayer::MsgMediaPlayerEndReached(const TVlcPlayerEvent&)
 
 void TVlcPlayer::MsgMediaPlayerEncounteredError(const TVlcPlayerEvent&)
 {
+    FMediaStarting = false;
     // A media the engine cannot play shows no first frame.
     if (!FMediaPlayed)
         Rest_Leave();

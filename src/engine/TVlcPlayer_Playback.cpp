@@ -128,6 +128,7 @@ void TVlcPlayer::PlayNormal(const QString& mrl)
     ++FMediaCount;
     FMediaPlayed = false;
     FPauseRequested = false;
+    FPauseOnPlaying = false;
     {
         TVlcMedia media(FVLC.get());
         if (location) {
@@ -149,6 +150,7 @@ void TVlcPlayer::PlayNormal(const QString& mrl)
     UpdateDisplayWindow();
     UpdateTitleShow();
     LibVlcEntries.libvlc_media_player_play(player);
+    FMediaStarting = true;
     FMute = false;
 }
 
@@ -190,7 +192,15 @@ QString TVlcPlayer::GetMediaMrl()
 
 void TVlcPlayer::Pause()
 {
-    if (GetState() != vlcPlayer_Playing)
+    if (!p_mi)
+        return;
+    const TVlcPlayerState state = GetState();
+    // The engine would ignore it, and play the media once it has opened it.
+    if (state != vlcPlayer_Playing && FMediaStarting) {
+        FPauseOnPlaying = true;
+        return;
+    }
+    if (state != vlcPlayer_Playing)
         return;
     LibVlcEntries.libvlc_media_player_pause(p_mi.get());
     FPauseRequested = true;
@@ -212,6 +222,8 @@ void TVlcPlayer::Stop()
     if (!p_mi)
         return;
     StopAndWait();
+    FMediaStarting = false;
+    FPauseOnPlaying = false;
     Rest_Leave();
 }
 

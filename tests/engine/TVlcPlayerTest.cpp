@@ -21,6 +21,9 @@ const QSize VideoSize(640, 360);
 
 using TestPlayer::waitForState;
 
+// Every frame shows its number (TestMedia::numberedFrames).
+const QString NumberedVideo = QStringLiteral("numbered.avi");
+
 // What the X server shows over the player: the video window and anything
 // stacked above it, the input overlay included.
 QImage grabScreenOver(QWidget* widget)
@@ -65,6 +68,7 @@ private slots:
     void pauseAndResumeDoNotToggle();
     void seekWhilePausedShowsTheFrame();
     void pauseBeforeThePlayingReport();
+    void pauseWhileStarting();
     void seekWhilePlayingReportsNothingItself();
     void clickOnVideo_data();
     void clickOnVideo();
@@ -87,6 +91,7 @@ void TVlcPlayerTest::initTestCase()
     format.fps = VideoFps;
     format.audioTonesHz = {440};
     FClip.start(QStringLiteral("clip.avi"), format);
+    QVERIFY(TestMedia::makeVideo(FClip.filePath(NumberedVideo), TestMedia::numberedFrames(250, VideoFps, VideoSize)));
 }
 
 void TVlcPlayerTest::startOptions_data()
@@ -344,8 +349,7 @@ void TVlcPlayerTest::pauseBeforeThePlayingReport()
     // Paused again before the report that it plays again has been handled,
     // the player rests on the frame of that pause: the late report is of the
     // playback before it.
-    const QString video = FClip.filePath(QStringLiteral("numbered.avi"));
-    QVERIFY(TestMedia::makeVideo(video, TestMedia::numberedFrames(250, VideoFps, VideoSize)));
+    const QString video = FClip.filePath(NumberedVideo);
     TestPlayer::TEmbeddedPlayer e(VideoSize);
     QList<qint64> reported;
     e.player->OnMediaPlayerTimeChanged = [&](QObject*, qint64 time) { reported << time; };
@@ -371,6 +375,27 @@ void TVlcPlayerTest::pauseBeforeThePlayingReport()
     QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty() && e.player->GetVideoPosInMs() == reported.last(), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(TestMedia::frameNumberOf(grabScreenOver(e.player)),
                               int(reported.last() / (1000 / VideoFps)), 15000);
+}
+
+void TVlcPlayerTest::pauseWhileStarting()
+{
+    // Paused and sent elsewhere while the engine opens the file, the player
+    // rests there once the engine plays, instead of playing on.
+    TestPlayer::TEmbeddedPlayer e(VideoSize);
+    e.player->Play(FClip.filePath(NumberedVideo));
+    e.player->Pause();
+    e.player->SetVideoPosInMs(400);
+    QVERIFY(waitForState(e.player, vlcPlayer_Paused));
+    QCOMPARE(e.player->GetVideoPosInMs(), qint64(400));
+    QTRY_COMPARE_WITH_TIMEOUT(TestMedia::frameNumberOf(grabScreenOver(e.player)), 400 / (1000 / VideoFps), 15000);
+
+    // Played on, it goes on from there.
+    QList<qint64> reported;
+    e.player->OnMediaPlayerTimeChanged = [&](QObject*, qint64 time) { reported << time; };
+    e.player->Resume();
+    QVERIFY(waitForState(e.player, vlcPlayer_Playing));
+    QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty() && reported.last() > 800, 15000);
+    QVERIFY2(*std::min_element(reported.begin(), reported.end()) >= 400, qPrintable(QString::number(reported.first())));
 }
 
 void TVlcPlayerTest::seekWhilePlayingReportsNothingItself()
