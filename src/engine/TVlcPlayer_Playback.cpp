@@ -298,8 +298,9 @@ void TVlcPlayer::SetVideoPosInMs(qint64 newPos)
     else
         LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), EngineTimeOf(newPos));
     // The engine reports time changes only while playing, and at rest its
-    // reports are not passed on.
-    if (GetState() == vlcPlayer_Playing && !FPauseRequested)
+    // reports are not passed on. (A media paused while it started may have
+    // begun to play since it was asked.)
+    if (GetState() == vlcPlayer_Playing && !FPauseRequested && !FPauseOnPlaying)
         return;
     Rest_At(newPos, false);
     if (OnMediaPlayerTimeChanged)

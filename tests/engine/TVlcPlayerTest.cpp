@@ -68,6 +68,7 @@ private slots:
     void pauseAndResumeDoNotToggle();
     void seekWhilePausedShowsTheFrame();
     void pauseBeforeThePlayingReport();
+    void pauseWhileStarting_data();
     void pauseWhileStarting();
     void seekWhilePlayingReportsNothingItself();
     void clickOnVideo_data();
@@ -377,13 +378,28 @@ void TVlcPlayerTest::pauseBeforeThePlayingReport()
                               int(reported.last() / (1000 / VideoFps)), 15000);
 }
 
+void TVlcPlayerTest::pauseWhileStarting_data()
+{
+    QTest::addColumn<bool>("engineStartedBetween");
+    QTest::newRow("sent elsewhere at once") << false;
+    QTest::newRow("sent elsewhere once the engine plays, before its report") << true;
+}
+
 void TVlcPlayerTest::pauseWhileStarting()
 {
     // Paused and sent elsewhere while the engine opens the file, the player
     // rests there once the engine plays, instead of playing on.
+    QFETCH(bool, engineStartedBetween);
     TestPlayer::TEmbeddedPlayer e(VideoSize);
     e.player->Play(FClip.filePath(NumberedVideo));
     e.player->Pause();
+    if (engineStartedBetween) {
+        // Read straight from the engine: its report waits in the event queue.
+        QDeadlineTimer playing(15000);
+        while (e.player->GetState() != vlcPlayer_Playing && !playing.hasExpired())
+            QThread::msleep(1);
+        QCOMPARE(e.player->GetState(), vlcPlayer_Playing);
+    }
     e.player->SetVideoPosInMs(400);
     QVERIFY(waitForState(e.player, vlcPlayer_Paused));
     QCOMPARE(e.player->GetVideoPosInMs(), qint64(400));
