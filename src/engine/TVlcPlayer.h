@@ -463,6 +463,8 @@ private:
 
     // ---- The picture at rest (TVlcPlayer_Picture.cpp) ------------------------
     // The engine's time as media time: the time of the frame it shows.
+    // Asks the playing engine to pause; it reports the pause later.
+    void PauseEngine();
     qint64 MediaTimeOf(qint64 AEngineMs) const;
     qint64 EngineTimeOf(qint64 AMediaMs);
     // Rests on the frame at AMs (TFrameReader::EndOfVideo: the last one);

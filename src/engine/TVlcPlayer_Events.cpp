@@ -161,8 +161,7 @@ void TVlcPlayer::MsgMediaPlayerPlaying(const TVlcPlayerEvent&)
     if (std::exchange(FPauseOnPlaying, false)) {
         // Paused while it started: it rests where it was asked to, the
         // engine going there when it plays on.
-        LibVlcEntries.libvlc_media_player_pause(p_mi.get());
-        FPauseRequested = true;
+        PauseEngine();
         if (FRestMs < 0)
             Rest_At(MediaTimeOf(LibVlcEntries.libvlc_media_player_get_time(p_mi.get())), true);
         Rest_EngineFollow(FRestMs);

@@ -202,11 +202,16 @@ void TVlcPlayer::Pause()
     }
     if (state != vlcPlayer_Playing)
         return;
-    LibVlcEntries.libvlc_media_player_pause(p_mi.get());
-    FPauseRequested = true;
+    PauseEngine();
     // The engine's time is where its reading has got to; the rest is on the
     // frame of that time, from its start.
     Rest_At(MediaTimeOf(LibVlcEntries.libvlc_media_player_get_time(p_mi.get())), true);
+}
+
+void TVlcPlayer::PauseEngine()
+{
+    LibVlcEntries.libvlc_media_player_pause(p_mi.get());
+    FPauseRequested = true;
 }
 
 void TVlcPlayer::Resume()

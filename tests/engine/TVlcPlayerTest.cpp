@@ -21,6 +21,16 @@ const QSize VideoSize(640, 360);
 
 using TestPlayer::waitForState;
 
+// Waits until the engine plays without running the event loop, so that its
+// report of playing is still queued.
+bool playsBeforeItsReport(TVlcPlayer* player)
+{
+    QDeadlineTimer limit(15000);
+    while (player->GetState() != vlcPlayer_Playing && !limit.hasExpired())
+        QThread::msleep(1);
+    return player->GetState() == vlcPlayer_Playing;
+}
+
 // Every frame shows its number (TestMedia::numberedFrames).
 const QString NumberedVideo = QStringLiteral("numbered.avi");
 
@@ -364,11 +374,7 @@ void TVlcPlayerTest::pauseBeforeThePlayingReport()
     QTRY_COMPARE_WITH_TIMEOUT(TestMedia::frameNumberOf(grabScreenOver(e.player)), 5000 / (1000 / VideoFps), 15000);
 
     e.player->Resume();
-    // Read straight from the engine: its report waits in the event queue.
-    QDeadlineTimer playing(15000);
-    while (e.player->GetState() != vlcPlayer_Playing && !playing.hasExpired())
-        QThread::msleep(1);
-    QCOMPARE(e.player->GetState(), vlcPlayer_Playing);
+    QVERIFY(playsBeforeItsReport(e.player));
     reported.clear();
     e.player->Pause();
     QVERIFY(waitForState(e.player, vlcPlayer_Paused));
@@ -394,11 +400,7 @@ void TVlcPlayerTest::pauseWhileStarting()
     e.player->Play(FClip.filePath(NumberedVideo));
     e.player->Pause();
     if (engineStartedBetween) {
-        // Read straight from the engine: its report waits in the event queue.
-        QDeadlineTimer playing(15000);
-        while (e.player->GetState() != vlcPlayer_Playing && !playing.hasExpired())
-            QThread::msleep(1);
-        QCOMPARE(e.player->GetState(), vlcPlayer_Playing);
+        QVERIFY(playsBeforeItsReport(e.player));
     }
     e.player->SetVideoPosInMs(400);
     QVERIFY(waitForState(e.player, vlcPlayer_Paused));
