@@ -131,19 +131,27 @@ int main(int argc, char* argv[])
     TestMedia::isolateHome(home.path());
     OrvStartup_ModuleInit();
 
-    TestMedia::VideoFormat format =
-        TestMedia::withCodec(TestMedia::numberedFrames(Frames, Fps, VideoSize), TestMedia::h264LongGop());
-    // Film grain, new in every frame.
-    const qsizetype filters = format.extraArgs.indexOf(QStringLiteral("-vf")) + 1;
-    format.extraArgs[filters] += QStringLiteral(",noise=alls=16:allf=t");
+    // The second video numbers its frames from 200, so that its first frames
+    // are told apart from those of the first, where the steps are measured
+    // (the screen reads 8 bits of a frame's number).
     const QStringList names {QStringLiteral("a.avi"), QStringLiteral("b.avi")};
+    const int firstNumbers[] = {0, 200};
     std::printf("making two 1920x1080 H.264 videos of %d frames at %d fps...\n", Frames, Fps);
     std::fflush(stdout);
-    if (!TestMedia::makeVideo(media.filePath(names[0]), format)
-        || !QFile::copy(media.filePath(names[0]), media.filePath(names[1]))) {
-        std::fprintf(stderr, "cannot make the test videos (ffmpeg)\n");
-        return 1;
+    for (int file = 0; file < names.size(); ++file) {
+        TestMedia::VideoFormat format = TestMedia::withCodec(
+            TestMedia::numberedFrames(Frames, Fps, VideoSize, firstNumbers[file]), TestMedia::h264LongGop());
+        // Film grain, new in every frame.
+        const qsizetype filters = format.extraArgs.indexOf(QStringLiteral("-vf")) + 1;
+        format.extraArgs[filters] += QStringLiteral(",noise=alls=16:allf=t");
+        if (!TestMedia::makeVideo(media.filePath(names[file]), format)) {
+            std::fprintf(stderr, "cannot make the test videos (ffmpeg)\n");
+            return 1;
+        }
     }
+    const auto firstNumberOf = [&](const QString& APath) {
+        return firstNumbers[names.indexOf(QFileInfo(APath).fileName())];
+    };
 
     std::vector<double> forward, back, click;
     {
@@ -193,14 +201,17 @@ int main(int argc, char* argv[])
         for (int run = 0; run < runs; ++run) {
             // The file shown rests away from its first frame, so that the
             // other file's first frame is plainly another picture.
-            if (!measuredStep(Qt::Key_Right, Qt::NoModifier, access.Player()->GetVideoPosInMs() / 20 + 1, nullptr))
+            const int shownFirst = firstNumberOf(access.FileName());
+            if (!measuredStep(Qt::Key_Right, Qt::NoModifier,
+                              shownFirst + access.Player()->GetVideoPosInMs() / (1000 / Fps) + 1, nullptr))
                 return 1;
             const QString other = names[(names.indexOf(QFileInfo(access.FileName()).fileName()) + 1) % 2];
             QListWidgetItem* item = list->findItems(other, Qt::MatchExactly).first();
             clock.start();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-            if (!RunUntil([&] { return FrameOnScreen(area) == 0; })) {
-                std::fprintf(stderr, "the first frame of %s did not show\n", qPrintable(other));
+            if (!RunUntil([&] { return FrameOnScreen(area) == firstNumberOf(other); })) {
+                std::fprintf(stderr, "the first frame of %s did not show (frame %d does)\n", qPrintable(other),
+                             FrameOnScreen(area));
                 return 1;
             }
             click.push_back(Ms(clock));
@@ -236,11 +247,17 @@ int main(int argc, char* argv[])
             return true;
         };
         bool ok = mpv.Start(QString(), output);
+        // The first number of the file mpv shows.
+        int shownFirst = 0;
         for (int run = 0; ok && run < runs; ++run) {
             if (run > 0)
-                ok = measured({QStringLiteral("seek"), 1.0, QStringLiteral("absolute+exact")}, Fps, nullptr);
-            ok = ok && measured({QStringLiteral("loadfile"), media.filePath(names[run % 2])}, 0, &mpvOpen);
+                ok = measured({QStringLiteral("seek"), 1.0, QStringLiteral("absolute+exact")}, shownFirst + Fps,
+                              nullptr);
+            shownFirst = firstNumbers[run % 2];
+            ok = ok && measured({QStringLiteral("loadfile"), media.filePath(names[run % 2])}, shownFirst, &mpvOpen);
         }
+        if (ok && shownFirst != firstNumbers[0])
+            ok = measured({QStringLiteral("loadfile"), media.filePath(names[0])}, firstNumbers[0], nullptr);
         ok = ok
             && measured({QStringLiteral("seek"), StepFromFrame / double(Fps), QStringLiteral("absolute+exact")},
                         StepFromFrame, nullptr);

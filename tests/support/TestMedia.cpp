@@ -45,7 +45,7 @@ VideoFormat distinctFrames(int AFrames, int AFps)
     return format;
 }
 
-VideoFormat numberedFrames(int AFrames, int AFps, QSize ASize)
+VideoFormat numberedFrames(int AFrames, int AFps, QSize ASize, int AFirstNumber)
 {
     VideoFormat format;
     format.durationMs = AFrames * 1000 / AFps;
@@ -55,9 +55,10 @@ VideoFormat numberedFrames(int AFrames, int AFps, QSize ASize)
     QString filters = QStringLiteral("hue=H=1.2*n,drawbox=x=0:y=0:w=iw:h=ih/3:color=black:t=fill");
     for (int bit = 0; bit < NumberBits; ++bit) {
         filters += QStringLiteral(",drawbox=x=iw*%1/%2:y=0:w=iw/%2:h=ih/3:color=white:t=fill"
-                                  ":enable='mod(floor(n/pow(2\\,%1))\\,2)'")
+                                  ":enable='mod(floor((n+%3)/pow(2\\,%1))\\,2)'")
                        .arg(bit)
-                       .arg(NumberBits);
+                       .arg(NumberBits)
+                       .arg(AFirstNumber);
     }
     format.extraArgs = {QStringLiteral("-vf"), filters, QStringLiteral("-frames:v"), QString::number(AFrames)};
     return format;

@@ -26,10 +26,11 @@ struct VideoFormat {
 VideoFormat distinctFrames(int AFrames, int AFps);
 
 // A video of AFrames frames at AFps whose every frame shows its own number
-// (0 to 1023) as ten cells, black for 0 and white for 1, lowest bit first,
-// across the top third, above a test picture whose colours turn with every
-// frame. The number survives lossy coding and scaling (frameNumberOf).
-VideoFormat numberedFrames(int AFrames, int AFps, QSize ASize = QSize(320, 240));
+// (0 to 1023), counted from AFirstNumber, as ten cells, black for 0 and
+// white for 1, lowest bit first, across the top third, above a test picture
+// whose colours turn with every frame. The number survives lossy coding and
+// scaling (frameNumberOf).
+VideoFormat numberedFrames(int AFrames, int AFps, QSize ASize = QSize(320, 240), int AFirstNumber = 0);
 // The number a frame of numberedFrames shows, read within APicture of
 // AImage (the whole image when empty) from its first ACells cells (the
 // others taken as 0: something may cover the picture's right edge); -1 when
