@@ -5,11 +5,13 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -82,6 +84,9 @@ struct TFrameReader::TState
     TCodecRef Codec;
     TPacketRef Packet {av_packet_alloc()};
     TSwsRef Scaler;
+    int ScalerWidth = 0;
+    int ScalerHeight = 0;
+    AVPixelFormat ScalerSource = AV_PIX_FMT_NONE;
     AVStream* Stream = nullptr;
     // The decoder has been given the end of the stream.
     bool Draining = false;
@@ -193,26 +198,65 @@ struct TFrameReader::TState
         return !entry || entry->timestamp <= TimestampOf(Next.get());
     }
 
+    // The converter for pictures of AFrame's size from ASource, made anew
+    // when they change. It converts in slices on every core: on one, an HD
+    // picture took as long to convert as to decode.
+    SwsContext* ScalerFor(const AVFrame* AFrame, AVPixelFormat ASource)
+    {
+        if (Scaler && ScalerWidth == AFrame->width && ScalerHeight == AFrame->height && ScalerSource == ASource)
+            return Scaler.get();
+        Scaler.reset(sws_alloc_context());
+        if (!Scaler)
+            return nullptr;
+        // Exact rounding and full chroma keep flat colours flat at their edges.
+        const std::pair<const char*, int64_t> options[] = {
+            {"srcw", AFrame->width},
+            {"srch", AFrame->height},
+            {"src_format", ASource},
+            {"dstw", AFrame->width},
+            {"dsth", AFrame->height},
+            {"dst_format", AV_PIX_FMT_RGB32},
+            {"sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP},
+            {"threads", 0}, // one per core
+        };
+        bool set = true;
+        for (const auto& [name, value] : options)
+            set = set && av_opt_set_int(Scaler.get(), name, value, 0) >= 0;
+        if (!set || sws_init_context(Scaler.get(), nullptr, nullptr) < 0) {
+            Scaler.reset();
+            return nullptr;
+        }
+        ScalerWidth = AFrame->width;
+        ScalerHeight = AFrame->height;
+        ScalerSource = ASource;
+        return Scaler.get();
+    }
+
     QImage ToImage(const AVFrame* AFrame)
     {
         bool fullRange = AFrame->color_range == AVCOL_RANGE_JPEG;
         const AVPixelFormat source = WithoutJpegRange(AVPixelFormat(AFrame->format), fullRange);
         QImage image(AFrame->width, AFrame->height, QImage::Format_RGB32);
-        if (image.isNull())
-            return {};
-        // Exact rounding and full chroma keep flat colours flat at their edges.
-        Scaler.reset(sws_getCachedContext(Scaler.release(), AFrame->width, AFrame->height, source, AFrame->width,
-                                          AFrame->height, AV_PIX_FMT_RGB32,
-                                          SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
-                                          nullptr, nullptr, nullptr));
-        if (!Scaler)
+        SwsContext* scaler = image.isNull() ? nullptr : ScalerFor(AFrame, source);
+        if (!scaler)
             return {};
         const int* matrix = sws_getCoefficients(ColourMatrixOf(AFrame));
-        sws_setColorspaceDetails(Scaler.get(), matrix, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
+        sws_setColorspaceDetails(scaler, matrix, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
                                  1 << 16, 1 << 16);
-        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-        const int pitches[4] = {int(image.bytesPerLine()), 0, 0, 0};
-        if (sws_scale(Scaler.get(), AFrame->data, AFrame->linesize, 0, AFrame->height, planes, pitches) != AFrame->height)
+        // The picture is written into the image, whose buffer the frame only borrows.
+        TAvFrameRef target(av_frame_alloc());
+        if (!target)
+            return {};
+        target->buf[0] = av_buffer_create(image.bits(), size_t(image.sizeInBytes()), [](void*, uint8_t*) {},
+                                          nullptr, 0);
+        if (!target->buf[0])
+            return {};
+        target->data[0] = image.bits();
+        target->linesize[0] = int(image.bytesPerLine());
+        target->width = AFrame->width;
+        target->height = AFrame->height;
+        target->format = AV_PIX_FMT_RGB32;
+        if (sws_scale_frame(scaler, target.get(), AFrame) < 0)
             return {};
         return image;
     }
