@@ -1,6 +1,7 @@
 // The screenshot list of the real main window with a folder of 300
 // screenshots of 1920 x 1080 beside one video, and taking a screenshot with
-// the real engine. Prints:
+// the real engine. The videos carry film grain, as camera footage does.
+// Prints:
 //   cold rebuild: listing the 300 with nothing decoded yet, and until every
 //                 thumbnail is in its row;
 //   warm rebuild: listing them again with the thumbnails cached;
@@ -70,6 +71,14 @@
 #include <vector>
 
 namespace {
+
+// Film grain, new in every frame, as camera footage has: what encoding its
+// PNG costs depends on it.
+TestMedia::VideoFormat WithGrain(TestMedia::VideoFormat AFormat)
+{
+    AFormat.extraArgs += {QStringLiteral("-vf"), QStringLiteral("noise=alls=16:allf=t")};
+    return AFormat;
+}
 
 constexpr int ScreenshotCount = 300;
 constexpr int DistinctFrames = 30;
@@ -294,7 +303,7 @@ struct TBench
 
     bool MakeFolder()
     {
-        TestMedia::VideoFormat format;
+        TestMedia::VideoFormat format = WithGrain({});
         format.durationMs = 12000;
         format.size = QSize(1920, 1080);
         if (!TestMedia::makeVideo(Video(), format))
@@ -389,7 +398,7 @@ struct TBench
         std::printf("resident memory: %.1f MiB with the list filled (%.1f MiB before it); thumbnail pixels %.2f MiB\n",
                     residentFilled, residentBefore, thumbnailMiB);
 
-        TestMedia::VideoFormat small;
+        TestMedia::VideoFormat small = WithGrain({});
         small.durationMs = 12000;
         QTemporaryDir smallFolder;
         const QString smallVideo = smallFolder.filePath(QStringLiteral("small.avi"));
@@ -621,14 +630,14 @@ struct TBench
             };
             const QByteArray engineShot = QDir(sScratch).filePath(QStringLiteral("engine.png")).toUtf8();
             for (int run = 0; run < ShotRuns; ++run) {
-                QImage picture;
-                timed(parts.Frame, [&] { picture = shown().Image; });
+                TFrameReader::TFrame picture;
+                timed(parts.Frame, [&] { picture = shown(); });
                 QString temp;
                 timed(parts.Write, [&] {
                     QFile file;
                     QString error;
                     if (PathOpenTemp(file, video.absolutePath(), temp, error))
-                        picture.save(&file, "PNG");
+                        file.write(picture.Png());
                 });
                 timed(parts.Publish, [&] {
                     QFile::remove(AutoFileIn_LiteralPublish(video.absolutePath(), prefix, QStringLiteral(".png"), temp)

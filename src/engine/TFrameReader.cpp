@@ -18,6 +18,8 @@ extern "C" {
 
 #include "services/OrvPath.h"
 
+#include <QBuffer>
+
 namespace {
 
 struct TFormatClose
@@ -425,6 +427,19 @@ TFrameReader::TFrameReader(const QString& sPath, std::stop_token AStop,
 }
 
 TFrameReader::~TFrameReader() = default;
+
+QByteArray TFrameReader::TFrame::Png() const
+{
+    // zlib's fastest level (Qt maps a PNG quality of 80 to it): on a grainy
+    // 1920 x 1080 frame the default level took four times as long, for a
+    // file only a tenth smaller.
+    constexpr int FastestPngQuality = 80;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (Image.isNull() || !Image.save(&buffer, "PNG", FastestPngQuality))
+        return {};
+    return png;
+}
 
 bool TFrameReader::IsOpen() const
 {

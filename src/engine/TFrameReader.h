@@ -37,6 +37,10 @@ public:
         double DisplayAspect = 1;
 
         bool IsNull() const { return Image.isNull(); }
+        // The picture as the bytes of a PNG file; empty when it cannot be
+        // encoded. Made in memory: Qt's PNG writer loses memory when a file
+        // refuses a write halfway (a full disk).
+        QByteArray Png() const;
     };
 
     // Opens sPath (every byte of its name kept, see PathNative); IsOpen tells

@@ -3,7 +3,6 @@
 #include "services/OrvHandOver.h"
 #include "services/OrvPath.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,17 +57,14 @@ TScreenshotResult WriteScreenshot(const std::function<TFrameReader::TFrame()>& A
     }
     if (AAbandoned)
         return result;
-    const QImage picture = AFrame().Image;
-    if (picture.isNull()) {
+    const TFrameReader::TFrame frame = AFrame();
+    if (frame.IsNull()) {
         result.Why = QStringLiteral("the video gives no picture of this frame");
         return result;
     }
-    // Made in memory first, then written: Qt's PNG writer loses memory when
-    // the file refuses a write halfway (a full disk), and a short write is
-    // plainly told this way.
-    QByteArray png;
-    QBuffer pngBuffer(&png);
-    const bool encoded = picture.save(&pngBuffer, "PNG");
+    // Encoded in memory first, so that a short write is plainly told.
+    const QByteArray png = frame.Png();
+    const bool encoded = !png.isEmpty();
     QFile temp;
     QString tempPath;
     if (!PathOpenTemp(temp, ANames.Folder, tempPath, result.Why))
