@@ -72,14 +72,6 @@
 
 namespace {
 
-// Film grain, new in every frame, as camera footage has: what encoding its
-// PNG costs depends on it.
-TestMedia::VideoFormat WithGrain(TestMedia::VideoFormat AFormat)
-{
-    AFormat.extraArgs += {QStringLiteral("-vf"), QStringLiteral("noise=alls=16:allf=t")};
-    return AFormat;
-}
-
 constexpr int ScreenshotCount = 300;
 constexpr int DistinctFrames = 30;
 constexpr int WarmRuns = 20;
@@ -303,7 +295,7 @@ struct TBench
 
     bool MakeFolder()
     {
-        TestMedia::VideoFormat format = WithGrain({});
+        TestMedia::VideoFormat format = TestMedia::withGrain({});
         format.durationMs = 12000;
         format.size = QSize(1920, 1080);
         if (!TestMedia::makeVideo(Video(), format))
@@ -398,7 +390,7 @@ struct TBench
         std::printf("resident memory: %.1f MiB with the list filled (%.1f MiB before it); thumbnail pixels %.2f MiB\n",
                     residentFilled, residentBefore, thumbnailMiB);
 
-        TestMedia::VideoFormat small = WithGrain({});
+        TestMedia::VideoFormat small = TestMedia::withGrain({});
         small.durationMs = 12000;
         QTemporaryDir smallFolder;
         const QString smallVideo = smallFolder.filePath(QStringLiteral("small.avi"));

@@ -139,11 +139,8 @@ int main(int argc, char* argv[])
     std::printf("making two 1920x1080 H.264 videos of %d frames at %d fps...\n", Frames, Fps);
     std::fflush(stdout);
     for (int file = 0; file < names.size(); ++file) {
-        TestMedia::VideoFormat format = TestMedia::withCodec(
-            TestMedia::numberedFrames(Frames, Fps, VideoSize, firstNumbers[file]), TestMedia::h264LongGop());
-        // Film grain, new in every frame.
-        const qsizetype filters = format.extraArgs.indexOf(QStringLiteral("-vf")) + 1;
-        format.extraArgs[filters] += QStringLiteral(",noise=alls=16:allf=t");
+        const TestMedia::VideoFormat format = TestMedia::withGrain(TestMedia::withCodec(
+            TestMedia::numberedFrames(Frames, Fps, VideoSize, firstNumbers[file]), TestMedia::h264LongGop()));
         if (!TestMedia::makeVideo(media.filePath(names[file]), format)) {
             std::fprintf(stderr, "cannot make the test videos (ffmpeg)\n");
             return 1;

@@ -134,6 +134,17 @@ VideoFormat withCodec(VideoFormat AFormat, const Codec& ACodec)
     return AFormat;
 }
 
+VideoFormat withGrain(VideoFormat AFormat)
+{
+    const QString grain = QStringLiteral("noise=alls=16:allf=t");
+    const qsizetype filters = AFormat.extraArgs.indexOf(QStringLiteral("-vf")) + 1;
+    if (filters > 0)
+        AFormat.extraArgs[filters] += QLatin1Char(',') + grain;
+    else
+        AFormat.extraArgs += {QStringLiteral("-vf"), grain};
+    return AFormat;
+}
+
 bool cutIndex(const QString& filePath)
 {
     QFile file(filePath);

@@ -53,6 +53,9 @@ Codec xvidWithBFrames();
 Codec h264LongGop();
 // Applies ACodec to AFormat, keeping AFormat's other extra arguments.
 VideoFormat withCodec(VideoFormat AFormat, const Codec& ACodec);
+// AFormat with film grain, new in every frame, as camera footage has: what
+// decoding a frame and encoding its PNG cost depends on it.
+VideoFormat withGrain(VideoFormat AFormat);
 
 // Cuts an AVI file off before its index chunk, as a recording that stopped
 // short leaves it; false when the file has no index.
