@@ -454,6 +454,16 @@ qint64 TFrameReader::ReorderDelayMs() const
     return std::max<qint64>(0, av_rescale_rnd(F->OriginTs, qint64(tb.num) * 1000, tb.den, AV_ROUND_NEAR_INF));
 }
 
+qint64 TFrameReader::LengthMs() const
+{
+    if (!F->Stream)
+        return 0;
+    if (F->Stream->duration > 0)
+        return av_rescale_q(F->Stream->duration, F->Stream->time_base, AVRational {1, 1000});
+    const qint64 length = F->Format->duration;
+    return length > 0 ? av_rescale(length, 1000, AV_TIME_BASE) : 0;
+}
+
 TFrameReader::TFrame TFrameReader::FrameAt(qint64 AMs)
 {
     if (!F->Stream)

@@ -61,6 +61,8 @@ public:
     // shown is stamped as late as the reordering delay, and an engine that
     // keeps to the stamps shows, at its time t, the frame of t less this.
     qint64 ReorderDelayMs() const;
+    // The video's length as its headers give it, 0 when they do not.
+    qint64 LengthMs() const;
 
     // The frame whose interval holds AMs; the first frame for a time before
     // it and the last one for a time at or past the end. Null when nothing

@@ -11,9 +11,10 @@ struct TFrameSource::TShared
     QString Wanted;
     // Ends the decoding of the file asked for, once another is.
     std::stop_source Stop;
-    // The reordering delay of the file DelayPath.
-    QString DelayPath;
+    // What the reader told of the file OpenedPath.
+    QString OpenedPath;
     qint64 Delay = 0;
+    qint64 Length = 0;
 
     // Guards the reader; held while it decodes, never on the GUI thread.
     std::mutex ReaderLock;
@@ -51,8 +52,9 @@ struct TFrameSource::TShared
             Reader = std::make_unique<TFrameReader>(AWanted.Path, AWanted.Stop, AFirstFrame);
             ReaderPath = AWanted.Path;
             std::lock_guard lock(WantLock);
-            DelayPath = AWanted.Path;
+            OpenedPath = AWanted.Path;
             Delay = Reader->IsOpen() ? Reader->ReorderDelayMs() : 0;
+            Length = Reader->IsOpen() ? Reader->LengthMs() : 0;
         }
         return Reader->IsOpen() ? Reader.get() : nullptr;
     }
@@ -161,5 +163,11 @@ std::function<TFrameReader::TFrame()> TFrameSource::Taker(qint64 AMs) const
 qint64 TFrameSource::ReorderDelayMs() const
 {
     std::lock_guard lock(F->WantLock);
-    return F->DelayPath == F->Wanted ? F->Delay : 0;
+    return F->OpenedPath == F->Wanted ? F->Delay : 0;
+}
+
+qint64 TFrameSource::LengthMs() const
+{
+    std::lock_guard lock(F->WantLock);
+    return F->OpenedPath == F->Wanted ? F->Length : 0;
 }

@@ -39,6 +39,9 @@ public:
     // The current video's reordering delay (TFrameReader::ReorderDelayMs)
     // once it is open, 0 before and for a video FFmpeg cannot read.
     qint64 ReorderDelayMs() const;
+    // The current video's length (TFrameReader::LengthMs) once it is open,
+    // 0 before and for a video FFmpeg cannot read.
+    qint64 LengthMs() const;
 
 signals:
     void frameReady(qint64 ARequestedMs, const TFrameReader::TFrame& AFrame);

@@ -191,6 +191,7 @@ public:
     void Pause();  // only while playing
     void Resume(); // only while paused
     void Stop();   // stops and waits until the engine has stopped
+    // Paused also once a pause is asked for, before the engine carries it out.
     bool IsPlay();
     bool IsPause();
     TVlcPlayerState GetState();

@@ -71,6 +71,11 @@ void TVlcPlayer::Rest_Leave()
 void TVlcPlayer::Rest_PlayOn()
 {
     const qint64 rest = FRestMs;
+    // Played on already: a pause undone before the engine carried it out
+    // may still be reported, and playing on after it. The picture at rest
+    // stays until the engine plays past it.
+    if (rest < 0 && FStillUntilMs >= 0)
+        return;
     FEngineMs = -1;
     if (rest >= 0 && rest != TFrameReader::EndOfVideo && FStillWinCtrl->isHidden() && FRestFrameAwaited
         && !FEngineOverlays) {
@@ -178,7 +183,7 @@ void TVlcPlayer::Rest_EngineFollow(qint64 AMs)
 
 void TVlcPlayer::Rest_EngineCatchUp()
 {
-    if (FEngineBehindMs < 0 || GetState() != vlcPlayer_Paused)
+    if (FEngineBehindMs < 0 || !IsPause())
         return;
     LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), EngineTimeOf(std::exchange(FEngineBehindMs, -1)));
 }

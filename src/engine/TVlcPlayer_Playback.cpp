@@ -200,7 +200,9 @@ void TVlcPlayer::Pause()
         FPauseOnPlaying = true;
         return;
     }
-    if (state != vlcPlayer_Playing)
+    // Asked for again before the engine has carried it out (a step pauses
+    // before it seeks), the pause keeps the rest it went to.
+    if (state != vlcPlayer_Playing || FPauseRequested)
         return;
     PauseEngine();
     // The engine's time is where its reading has got to; the rest is on the
@@ -216,10 +218,19 @@ void TVlcPlayer::PauseEngine()
 
 void TVlcPlayer::Resume()
 {
-    if (GetState() != vlcPlayer_Paused)
+    if (!IsPause())
         return;
     Rest_EngineStart();
+    // Also a pause the engine has not carried out yet is undone: the engine
+    // carries out its commands in order.
+    FPauseRequested = false;
+    FPauseOnPlaying = false;
+    const bool pausePending = GetState() == vlcPlayer_Playing;
     LibVlcEntries.libvlc_media_player_play(p_mi.get());
+    // A pause undone before it was carried out may be dropped by the engine,
+    // which then reports neither it nor playing on: the rest ends now.
+    if (pausePending)
+        Rest_PlayOn();
 }
 
 void TVlcPlayer::Stop()
@@ -228,18 +239,20 @@ void TVlcPlayer::Stop()
         return;
     StopAndWait();
     FMediaStarting = false;
+    FPauseRequested = false;
     FPauseOnPlaying = false;
     Rest_Leave();
 }
 
 bool TVlcPlayer::IsPlay()
 {
-    return GetState() == vlcPlayer_Playing;
+    return GetState() == vlcPlayer_Playing && !FPauseRequested;
 }
 
 bool TVlcPlayer::IsPause()
 {
-    return GetState() == vlcPlayer_Paused;
+    const TVlcPlayerState state = GetState();
+    return state == vlcPlayer_Paused || (state == vlcPlayer_Playing && FPauseRequested) || FPauseOnPlaying;
 }
 
 TVlcPlayerState TVlcPlayer::GetState()
@@ -281,7 +294,12 @@ void TVlcPlayer::PlayInWindow(QWidget* newWindow)
 
 qint64 TVlcPlayer::GetVideoLenInMs()
 {
-    return p_mi ? LibVlcEntries.libvlc_media_player_get_length(p_mi.get()) : 0;
+    if (!p_mi)
+        return 0;
+    // The engine knows the length once it plays a newly chosen file (-1:
+    // it has none); its first frame, and the steps from it, come before that.
+    const qint64 length = LibVlcEntries.libvlc_media_player_get_length(p_mi.get());
+    return length != 0 ? length : FFrames->LengthMs();
 }
 
 qint64 TVlcPlayer::GetVideoPosInMs()

@@ -141,7 +141,7 @@ QString TfrmMain::MediaTime_Text(qint64 AMs)
 void TfrmMain::bPlayClick(QObject*)
 {
     FScreenshotWriter->Then([this] {
-        if (FPlayer->GetState() == vlcPlayer_Playing)
+        if (FPlayer->IsPlay())
             Player_Stop();
         else
             Player_Start();
@@ -157,7 +157,7 @@ void TfrmMain::Player_Start()
     TabControl1_Header_Activate(TabItem1H_Video);
     bPlay->SetStyleLookup(QStringLiteral("stoptoolbutton"));
 
-    if (FPlayer->GetState() == vlcPlayer_Paused && Player_IsLoaded(FFileName)) {
+    if (FPlayer->IsPause() && Player_IsLoaded(FFileName)) {
         FPlayer->Resume();
     } else {
         FStartPosition = 0;
@@ -212,7 +212,10 @@ void TfrmMain::b10SecForwardClick(QObject* Sender)
         Player_Stop();
         TabControl1_Header_Activate(TabItem1H_Video);
         const auto position = qint64(Timeline_Value());
-        const auto maximum = qint64(Timeline_Maximum());
+        // Until the engine plays a newly chosen file the timeline holds the
+        // length of the file before; a step from the new file's first frame
+        // may come before that.
+        const qint64 maximum = FPlayingAwaited ? FPlayer->GetVideoLenInMs() : qint64(Timeline_Maximum());
         FPlayer->SetVideoPosInMs(position < maximum - step ? position + step : maximum);
     });
 }
@@ -262,7 +265,7 @@ void TfrmMain::tbProcessTracking()
         return;
     const auto position = qint64(Timeline_Value());
     FScreenshotWriter->Then([this, position] {
-        if (FPlayer->GetState() == vlcPlayer_Playing)
+        if (FPlayer->IsPlay())
             Player_Stop();
         FPlayer->SetVideoPosInMs(position);
     });

@@ -64,10 +64,11 @@ private slots:
         QTest::addColumn<int>("frames");
         QTest::addColumn<int>("reorderedFrames");
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("cutIndex");
         for (const TClip& clip : Clips())
             QTest::newRow(qPrintable(clip.name)) << clip.name << clip.format.fps
                                                  << clip.format.durationMs * clip.format.fps / 1000
-                                                 << clip.reorderedFrames << clip.format.size;
+                                                 << clip.reorderedFrames << clip.format.size << clip.cutIndex;
     }
 
     void frameAtEveryTime()
@@ -77,6 +78,7 @@ private slots:
         QFETCH(int, frames);
         QFETCH(int, reorderedFrames);
         QFETCH(QSize, size);
+        QFETCH(bool, cutIndex);
         const qint64 frameMs = 1000 / fps;
         const qint64 lastStart = (frames - 1) * frameMs;
 
@@ -84,6 +86,9 @@ private slots:
         TFrameReader reader(Path(name), {}, [&](const TFrameReader::TFrame& AFrame) { first << AFrame; });
         QVERIFY(reader.IsOpen());
         QCOMPARE(reader.ReorderDelayMs(), reorderedFrames * frameMs);
+        // Without its index a file's length is estimated, to about a frame.
+        QVERIFY2(qAbs(reader.LengthMs() - frames * frameMs) <= (cutIndex ? frameMs : 0),
+                 qPrintable(QString::number(reader.LengthMs())));
         // The first frame, decoded on its own while the file opened, is the
         // very frame the reader gives for the start.
         QCOMPARE(first.size(), 1);
@@ -250,6 +255,7 @@ private slots:
         QVERIFY(!reader.IsOpen());
         QVERIFY(reader.FrameAt(0).IsNull());
         QCOMPARE(reader.ReorderDelayMs(), qint64(0));
+        QCOMPARE(reader.LengthMs(), qint64(0));
         QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
     }
 

@@ -80,6 +80,7 @@ private slots:
     void pauseBeforeThePlayingReport();
     void pauseWhileStarting_data();
     void pauseWhileStarting();
+    void pauseUndoneBeforeTheEnginePaused();
     void seekWhilePlayingReportsNothingItself();
     void clickOnVideo_data();
     void clickOnVideo();
@@ -414,6 +415,29 @@ void TVlcPlayerTest::pauseWhileStarting()
     QVERIFY(waitForState(e.player, vlcPlayer_Playing));
     QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty() && reported.last() > 800, 15000);
     QVERIFY2(*std::min_element(reported.begin(), reported.end()) >= 400, qPrintable(QString::number(reported.first())));
+}
+
+void TVlcPlayerTest::pauseUndoneBeforeTheEnginePaused()
+{
+    // P pressed twice at once: the engine has not carried out the pause by
+    // the second press, which plays on all the same.
+    TestPlayer::TEmbeddedPlayer e(VideoSize);
+    e.player->Play(FClip.filePath(NumberedVideo));
+    QVERIFY(waitForState(e.player, vlcPlayer_Playing));
+    QTRY_VERIFY_WITH_TIMEOUT(TestPlayer::showsPicture(e.player), 15000);
+    e.player->Pause();
+    QVERIFY(e.player->IsPause());
+    QVERIFY(!e.player->IsPlay());
+    const qint64 rest = e.player->GetVideoPosInMs();
+    // A step pauses before it seeks: asked for again, the pause keeps its rest.
+    e.player->Pause();
+    QCOMPARE(e.player->GetVideoPosInMs(), rest);
+
+    QList<qint64> reported;
+    e.player->OnMediaPlayerTimeChanged = [&](QObject*, qint64 time) { reported << time; };
+    e.player->Resume();
+    QTRY_VERIFY_WITH_TIMEOUT(!reported.isEmpty() && reported.last() > rest + 1000, 15000);
+    QVERIFY2(e.player->IsPlay(), qPrintable(e.player->GetStateName()));
 }
 
 void TVlcPlayerTest::seekWhilePlayingReportsNothingItself()

@@ -223,6 +223,74 @@ private slots:
         F.WaitState(vlcPlayer_Ended);
         VerifyOneFrame(c, frames - 1, "the end of the video");
     }
+
+    // P pressed twice at once plays on, though the engine has not yet
+    // carried out the pause of the first press.
+    void playPressedTwiceAtOnce()
+    {
+        const TClip c = Clips()[3];
+        F.FreshWindow();
+        F.ChooseAndRest(FMedia.filePath(c.name));
+        F.PressKey(Qt::Key_P);
+        QVERIFY(TestLoop::waitFor([&] { return F.Access().Timeline_Value() > 300; }, F.EngineWaitMs));
+        F.PressKey(Qt::Key_P);
+        F.PressKey(Qt::Key_P);
+        const float pressed = F.Access().Timeline_Value();
+        QVERIFY2(TestLoop::waitFor(
+                     [&] {
+                         return F.Access().Player()->GetState() == vlcPlayer_Playing
+                                && F.Access().Timeline_Value() > pressed + 1000;
+                     },
+                     F.EngineWaitMs),
+                 qPrintable(F.Access().Player()->GetStateName()));
+        QCOMPARE(F.PlayLook(), QStringLiteral("stoptoolbutton"));
+        F.PressKey(Qt::Key_P);
+        F.WaitState(vlcPlayer_Paused);
+        VerifyOneFrame(c, -1, "P after P twice");
+    }
+
+    // A step as soon as a chosen file's first frame shows, while the engine
+    // may still open the file, goes as far as asked; P then plays on from
+    // there, not from the file's start.
+    void stepAndPlayWhileOpening()
+    {
+        const TClip c = Clips()[3];
+        const int frameMs = 1000 / c.format.fps;
+        F.FreshWindow();
+        const QString path = FMedia.filePath(c.name);
+        F.Choose(path);
+        QVERIFY(TestLoop::waitFor(
+            [&] {
+                const QImage screen = TestScreen::grab(PanelMedia());
+                return F.Access().FileName() == path
+                       && TestMedia::numberedPictureShows(screen, PictureArea(c.format.size))
+                       && TestMedia::frameNumberOf(screen, PictureArea(c.format.size), ReadCells) == 0;
+            },
+            F.EngineWaitMs));
+        Step(Qt::Key_Right, Qt::ControlModifier);
+        const int resting = 1000 / frameMs;
+        QVERIFY2(TestLoop::waitFor([&] { return ScreenFrame(c.format.size) == resting; }, F.EngineWaitMs),
+                 qPrintable(QStringLiteral("frame %1 on screen").arg(ScreenFrame(c.format.size))));
+        F.PressKey(Qt::Key_P);
+        int earliest = resting;
+        QVERIFY2(TestLoop::waitFor(
+            [&] {
+                const QImage screen = TestScreen::grab(PanelMedia());
+                if (TestMedia::numberedPictureShows(screen, PictureArea(c.format.size))) {
+                    const int shown = TestMedia::frameNumberOf(screen, PictureArea(c.format.size), ReadCells);
+                    if (shown >= 0)
+                        earliest = std::min(earliest, shown);
+                }
+                return F.Access().Player()->GetState() == vlcPlayer_Playing
+                       && F.Access().Timeline_Value() > 1000 + 500;
+            },
+            F.EngineWaitMs), qPrintable(QStringLiteral("%1 at %2, frame %3 showed").arg(F.Access().Player()->GetStateName()).arg(F.Access().Timeline_Value()).arg(earliest)));
+        QVERIFY2(earliest == resting,
+                 qPrintable(QStringLiteral("played on from frame %1, frame %2 showed").arg(resting).arg(earliest)));
+        F.PressKey(Qt::Key_P);
+        F.WaitState(vlcPlayer_Paused);
+        VerifyOneFrame(c, -1, "P after a step while opening");
+    }
 };
 
 QTEST_MAIN(tst_TfrmMain_Frames)
