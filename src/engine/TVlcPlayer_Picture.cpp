@@ -147,7 +147,7 @@ void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame
         return;
     FRestMs = AFrame.StartMs;
     // Played on, the engine goes on from this very frame.
-    if (GetState() == vlcPlayer_Paused)
+    if (IsPause())
         Rest_EngineFollow(AFrame.StartMs);
     if (OnMediaPlayerTimeChanged)
         OnMediaPlayerTimeChanged(this, AFrame.StartMs);

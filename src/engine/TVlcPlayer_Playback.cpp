@@ -316,7 +316,10 @@ void TVlcPlayer::SetVideoPosInMs(qint64 newPos)
 {
     if (!p_mi)
         return;
-    if (GetState() == vlcPlayer_Paused)
+    // Also while a pause is still being carried out: sought now, the engine
+    // would be played on from the rest itself, and a busy engine's first
+    // picture after a seek can be a frame before the one sought.
+    if (IsPause())
         Rest_EngineFollow(newPos);
     else
         LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), EngineTimeOf(newPos));

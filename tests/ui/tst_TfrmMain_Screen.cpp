@@ -340,9 +340,11 @@ private slots:
                 black.fill(Qt::black);
                 return TestMedia::meanAbsDiff(first, black) > 20;
             },
-            10000));
+            F.EngineWaitMs));
+        // libvlc under a sanitizer on a loaded machine may take over 10 s to
+        // draw on (once seen); only a picture that never moves is a fault.
         QVERIFY(TestLoop::waitFor(
-            [&] { return TestMedia::meanAbsDiff(TestScreen::grab(PanelMedia()), first) > 5; }, 10000));
+            [&] { return TestMedia::meanAbsDiff(TestScreen::grab(PanelMedia()), first) > 5; }, F.EngineWaitMs));
     }
 };
 
