@@ -203,6 +203,10 @@ public:
     qint64 GetVideoLenInMs();
     // The time of the frame shown: at rest the time the control rests on.
     qint64 GetVideoPosInMs();
+    // At rest, and the frame it rests on is shown: right after a pause or
+    // a step that frame is still being decoded, and the picture shown is
+    // the one before, or the engine's.
+    bool IsRestShown() const { return FRestMs >= 0 && !FRestFrameAwaited; }
     // Seeks; when not playing, raises OnMediaPlayerTimeChanged itself. While
     // paused, or while a pause is under way, the control rests on the frame
     // whose interval holds newPos.

@@ -345,6 +345,11 @@ void TfrmMain::Player_Silence(int ATriesLeft)
 
 void TfrmMain::EvOnMediaPlayerTimeChanged(QObject*, qint64 time)
 {
+    // A newly chosen file's first frame, and steps from it, come before the
+    // engine plays it: the timeline would still end where the file before
+    // ended (at 0 in a new window), and cut their times to it.
+    if (FPlayingAwaited)
+        Timeline_SetMaximum(float(std::max<qint64>(FPlayer->GetVideoLenInMs(), 0)));
     Timeline_SetValue(float(time));
     LabelMediaTime->setText(MediaTime_Text(time));
 }

@@ -15,13 +15,17 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
     clock.start();
     QTimer poll;
     poll.setInterval(5);
+    // A condition met is not checked again: a condition on a changing
+    // picture could have changed since.
+    bool met = false;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition() || clock.elapsed() >= timeoutMs)
+        met = condition();
+        if (met || clock.elapsed() >= timeoutMs)
             loop.quit();
     });
     poll.start();
     loop.exec();
-    return condition();
+    return met || condition();
 }
 
 void run(int ms)

@@ -8,7 +8,7 @@
 namespace TestLoop {
 
 // Runs the event loop until condition() holds or timeoutMs have passed;
-// returns the condition's last value.
+// returns whether it held.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 // Runs the event loop for ms milliseconds.

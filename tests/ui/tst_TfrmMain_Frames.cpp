@@ -83,11 +83,14 @@ private:
         const QSize size = AClip.format.size;
         int screen = -1;
         int label = -1;
+        // Until the frame at rest is shown, the engine's picture may still
+        // move on after a pause, and can agree with the label by chance.
         const bool agreed = TestLoop::waitFor(
             [&] {
+                const bool rested = F.Access().Player()->IsRestShown();
                 screen = ScreenFrame(size);
                 label = LabelFrame(frameMs);
-                return screen >= 0 && screen == label && (AExpected < 0 || screen == AExpected);
+                return rested && screen >= 0 && screen == label && (AExpected < 0 || screen == AExpected);
             },
             20000);
         QVERIFY2(agreed, qPrintable(QStringLiteral("%1: frame %2 on screen, %3 by the label (%4), %5 expected")
@@ -249,9 +252,9 @@ private slots:
         VerifyOneFrame(c, -1, "P after P twice");
     }
 
-    // A step as soon as a chosen file's first frame shows, while the engine
-    // may still open the file, goes as far as asked; P then plays on from
-    // there, not from the file's start.
+    // Steps as soon as a chosen file's first frame shows, while the engine
+    // may still open the file, go as far as asked, each from the one
+    // before; P then plays on from there, not from the file's start.
     void stepAndPlayWhileOpening()
     {
         const TClip c = Clips()[3];
@@ -267,10 +270,16 @@ private slots:
                        && TestMedia::frameNumberOf(screen, PictureArea(c.format.size), ReadCells) == 0;
             },
             F.EngineWaitMs));
-        Step(Qt::Key_Right, Qt::ControlModifier);
-        const int resting = 1000 / frameMs;
-        QVERIFY2(TestLoop::waitFor([&] { return ScreenFrame(c.format.size) == resting; }, F.EngineWaitMs),
-                 qPrintable(QStringLiteral("frame %1 on screen").arg(ScreenFrame(c.format.size))));
+        int resting = 0;
+        for (int step = 1; step <= 2; ++step) {
+            Step(Qt::Key_Right, Qt::ControlModifier);
+            resting = step * 1000 / frameMs;
+            QVERIFY2(TestLoop::waitFor([&] { return ScreenFrame(c.format.size) == resting; }, F.EngineWaitMs),
+                     qPrintable(QStringLiteral("step %1: frame %2 on screen, %3 expected")
+                                    .arg(step)
+                                    .arg(ScreenFrame(c.format.size))
+                                    .arg(resting)));
+        }
         F.PressKey(Qt::Key_P);
         int earliest = resting;
         QVERIFY2(TestLoop::waitFor(
@@ -282,7 +291,7 @@ private slots:
                         earliest = std::min(earliest, shown);
                 }
                 return F.Access().Player()->GetState() == vlcPlayer_Playing
-                       && F.Access().Timeline_Value() > 1000 + 500;
+                       && F.Access().Timeline_Value() > 2000 + 500;
             },
             F.EngineWaitMs), qPrintable(QStringLiteral("%1 at %2, frame %3 showed").arg(F.Access().Player()->GetStateName()).arg(F.Access().Timeline_Value()).arg(earliest)));
         QVERIFY2(earliest == resting,
