@@ -191,7 +191,8 @@ public:
     void Pause();  // only while playing
     void Resume(); // only while paused
     void Stop();   // stops and waits until the engine has stopped
-    // Paused also once a pause is asked for, before the engine carries it out.
+    // Paused also once a pause is asked for, before the engine carries it
+    // out (a media paused while it started may play already).
     bool IsPlay();
     bool IsPause();
     TVlcPlayerState GetState();

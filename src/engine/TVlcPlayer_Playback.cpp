@@ -246,7 +246,7 @@ void TVlcPlayer::Stop()
 
 bool TVlcPlayer::IsPlay()
 {
-    return GetState() == vlcPlayer_Playing && !FPauseRequested;
+    return GetState() == vlcPlayer_Playing && !FPauseRequested && !FPauseOnPlaying;
 }
 
 bool TVlcPlayer::IsPause()
@@ -324,9 +324,8 @@ void TVlcPlayer::SetVideoPosInMs(qint64 newPos)
     else
         LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), EngineTimeOf(newPos));
     // The engine reports time changes only while playing, and at rest its
-    // reports are not passed on. (A media paused while it started may have
-    // begun to play since it was asked.)
-    if (GetState() == vlcPlayer_Playing && !FPauseRequested && !FPauseOnPlaying)
+    // reports are not passed on.
+    if (IsPlay())
         return;
     Rest_At(newPos, false);
     if (OnMediaPlayerTimeChanged)

@@ -402,6 +402,9 @@ void TVlcPlayerTest::pauseWhileStarting()
     e.player->Pause();
     if (engineStartedBetween) {
         QVERIFY(playsBeforeItsReport(e.player));
+        // The pause asked for is still to be carried out: P would play on.
+        QVERIFY(e.player->IsPause());
+        QVERIFY(!e.player->IsPlay());
     }
     e.player->SetVideoPosInMs(400);
     QVERIFY(waitForState(e.player, vlcPlayer_Paused));
