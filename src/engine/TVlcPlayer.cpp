@@ -244,7 +244,7 @@ libvlc_media_player_t* TVlcPlayer::GetPlayerHandle()
 void TVlcPlayer::UpdateDisplayWindow()
 {
     if (p_mi)
-        LibVlcSetDisplayWindow(p_mi.get(), FPlayerWinCtrl->winId());
+        Engine_Run([this, window = FPlayerWinCtrl->winId()] { LibVlcSetDisplayWindow(p_mi.get(), window); });
 }
 
 void TVlcPlayer::UpdateTitleShow()
@@ -253,17 +253,17 @@ void TVlcPlayer::UpdateTitleShow()
         return;
     // libvlc's positions follow TVlcTitlePosition from centre (0) on; -1 hides the title.
     const auto position = FTitleShow ? static_cast<libvlc_position_t>(FTitleShowPos) : libvlc_position_disable;
-    LibVlcEntries.libvlc_media_player_set_video_title_display(p_mi.get(), position, FTitleShowTimeOut);
+    Engine_Run([this, position, timeout = FTitleShowTimeOut] {
+        LibVlcEntries.libvlc_media_player_set_video_title_display(p_mi.get(), position, timeout);
+    });
 }
 
 void TVlcPlayer::UpdateDeinterlace()
 {
     if (!p_mi)
         return;
-    if (FDeinterlaceFilter == deON)
-        LibVlcEntries.libvlc_video_set_deinterlace(p_mi.get(), DeinterlaceModeName[FDeinterlaceMode]);
-    else
-        LibVlcEntries.libvlc_video_set_deinterlace(p_mi.get(), nullptr);
+    const char* mode = FDeinterlaceFilter == deON ? DeinterlaceModeName[FDeinterlaceMode] : nullptr;
+    Engine_Run([this, mode] { LibVlcEntries.libvlc_video_set_deinterlace(p_mi.get(), mode); });
 }
 
 void TVlcPlayer::SetTitleShow(bool AValue)

@@ -13,6 +13,7 @@
 #include <vlc/vlc.h>
 
 #include "engine/TFrameReader.h"
+#include "engine/TVlcCommandQueue.h"
 #include "engine/TVlcEqualizer.h"
 #include "engine/TVlcMouseEventWinCtrl.h"
 #include "engine/VlcOwners.h"
@@ -179,7 +180,9 @@ public:
     void Play(const QString& mrl);
     // True for an http(s) location on the video-sharing service's host.
     static bool IsVideoServicePage(const QString& mrl);
-    // Stops what plays, waits until the engine has stopped, then plays mrl.
+    // Stops what plays, then plays mrl. The engine stops and starts on a
+    // thread of its own; until it has, the control answers for mrl as a
+    // media being opened (see IsEngineBusy).
     void PlayNormal(const QString& mrl);
     // PlayNormal, then waits up to timeout ms for the page to end and plays
     // its first sub-item (the stream).
@@ -191,6 +194,12 @@ public:
     void Pause();  // only while playing
     void Resume(); // only while paused
     void Stop();   // stops and waits until the engine has stopped
+    // The engine has commands still to carry out, such as stopping the
+    // media before and starting the one played last. Until the engine has
+    // been given that media the control reports it as being opened, at the
+    // time it rests on, with the length FFmpeg found, and without video
+    // output.
+    bool IsEngineBusy() const { return !FCommands.IsIdle(); }
     // Paused also once a pause is asked for, before the engine carries it
     // out (a media paused while it started may play already).
     bool IsPlay();
@@ -466,6 +475,11 @@ private:
     void UpdateDisplayWindow();
     // Stops the engine player and polls every 10 ms until it has stopped.
     void StopAndWait();
+    // Carries out an engine command after those given before it.
+    void Engine_Run(std::function<void()> ACommand) { FCommands.Run(std::move(ACommand)); }
+    // The engine has not been given the media played last yet: what it
+    // tells is about the media before.
+    bool Engine_Behind() const { return FEngineMediaSet != FMediaCount; }
 
     // ---- The picture at rest (TVlcPlayer_Picture.cpp) ------------------------
     // The engine's time as media time: the time of the frame it shows.
@@ -553,8 +567,18 @@ private:
     // Pause was asked for while the media was starting: it pauses as soon as
     // it plays.
     bool FPauseOnPlaying = false;
-    // Media played so far; each engine report carries the count of its time.
+    // Media played so far; a report about the current media carries this
+    // count. Written on the GUI thread only.
     std::atomic<quint64> FMediaCount {0};
+    // The count of the media the engine was given last; each engine report
+    // carries the count of its time. It lags FMediaCount while the engine
+    // is busy.
+    std::atomic<quint64> FEngineMediaCount {0};
+    // The count of the media set in the engine last.
+    std::atomic<quint64> FEngineMediaSet {0};
+    // The location of the media played last, as libvlc names it; read while
+    // the engine is busy starting it.
+    QString FMediaMrl;
     // The exact frames of the local file played.
     TFrameSource* FFrames = nullptr;
     // The media time the control rests on, -1 while it plays; read by the
@@ -590,4 +614,7 @@ private:
     TVlcMouseEventWinCtrl* FMouseEventWinCtrl = nullptr;
     TVlcPlayerMouseEventsHandler FMouseEventsHandler = mehComponent;
     QStringList FStartOptions;
+    // Last member: it carries out its commands, which use the members
+    // above, before they go.
+    TVlcCommandQueue FCommands;
 };

@@ -185,7 +185,8 @@ void TVlcPlayer::Rest_EngineCatchUp()
 {
     if (FEngineBehindMs < 0 || !IsPause())
         return;
-    LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), EngineTimeOf(std::exchange(FEngineBehindMs, -1)));
+    const qint64 time = EngineTimeOf(std::exchange(FEngineBehindMs, -1));
+    Engine_Run([this, time] { LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), time); });
 }
 
 void TVlcPlayer::Rest_EngineStart()
@@ -207,7 +208,7 @@ std::function<TFrameReader::TFrame()> TVlcPlayer::ShownFrame()
     if (!p_mi)
         return [] { return TFrameReader::TFrame {}; };
     const qint64 rest = FRestMs;
-    return FFrames->Taker(rest >= 0 ? rest : MediaTimeOf(LibVlcEntries.libvlc_media_player_get_time(p_mi.get())));
+    return FFrames->Taker(rest >= 0 ? rest : GetVideoPosInMs());
 }
 
 bool TVlcPlayer::Snapshot(const QString& fileName)

@@ -111,8 +111,7 @@ void TVlcPlayer::PlayNormal(const QString& mrl)
         ShowInParent(FOwner);
     if (!parentWidget())
         return;
-    libvlc_media_player_t* player = GetPlayerHandle();
-    if (!player)
+    if (!GetPlayerHandle())
         return;
     // The first frame is shown as soon as it is decoded, long before the
     // engine has opened the file and made its video output; it stays until
@@ -122,36 +121,45 @@ void TVlcPlayer::PlayNormal(const QString& mrl)
     FFrames->SetFile(location ? QString() : mrl);
     if (!location)
         Rest_At(0, false);
-    StopAndWait();
-    // The engine reports nothing more about the media before once it has
-    // stopped: every report from here on is about the new one.
+    // Reports still to come about the media before are dropped from here on.
     ++FMediaCount;
     FMediaPlayed = false;
     FPauseRequested = false;
     FPauseOnPlaying = false;
-    {
-        TVlcMedia media(FVLC.get());
-        if (location) {
-            media = TVlcMedia(FVLC.get(), mrl);
-        } else {
-            // Text without a scheme names a local file, also one that is
-            // missing. As a location libvlc would try every access module on
-            // it, network receivers included, and never finish opening: the
-            // player could then not be stopped.
-            media.NewPath(mrl);
-        }
-        media.SetDeinterlaceFilter(FDeinterlaceFilter);
-        media.SetDeinterlaceFilterMode(FDeinterlaceMode);
-        for (const char* option : MediaOptions)
-            media.AddOption(QLatin1String(option));
-        // The player takes its own reference; the item's goes with the item.
-        LibVlcEntries.libvlc_media_player_set_media(player, media.MD());
-    }
-    UpdateDisplayWindow();
-    UpdateTitleShow();
-    LibVlcEntries.libvlc_media_player_play(player);
     FMediaStarting = true;
     FMute = false;
+    auto media = std::make_shared<TVlcMedia>(FVLC.get());
+    if (location) {
+        *media = TVlcMedia(FVLC.get(), mrl);
+    } else {
+        // Text without a scheme names a local file, also one that is
+        // missing. As a location libvlc would try every access module on
+        // it, network receivers included, and never finish opening: the
+        // player could then not be stopped.
+        media->NewPath(mrl);
+    }
+    media->SetDeinterlaceFilter(FDeinterlaceFilter);
+    media->SetDeinterlaceFilterMode(FDeinterlaceMode);
+    for (const char* option : MediaOptions)
+        media->AddOption(QLatin1String(option));
+    FMediaMrl = media->GetMrl();
+    const WId window = FPlayerWinCtrl->winId();
+    FCommands.Post([this, media = std::move(media), window, count = FMediaCount.load()]() mutable {
+        StopAndWait();
+        // The engine reports nothing more about the media before once it
+        // has stopped: every report from here on is about the new one.
+        FEngineMediaCount = count;
+        // Another file chosen meanwhile (a quick run down the list) is
+        // started instead: starting this one would only delay it.
+        if (count != FMediaCount)
+            return;
+        // The player takes its own reference; the item's goes with the item.
+        LibVlcEntries.libvlc_media_player_set_media(p_mi.get(), media->MD());
+        media.reset();
+        FEngineMediaSet = count;
+        LibVlcSetDisplayWindow(p_mi.get(), window);
+        LibVlcEntries.libvlc_media_player_play(p_mi.get());
+    });
 }
 
 void TVlcPlayer::PlayYoutube(const QString& mrl, quint32 timeout)
@@ -181,6 +189,8 @@ QString TVlcPlayer::GetMediaMrl()
 {
     if (!p_mi)
         return {};
+    if (Engine_Behind())
+        return FMediaMrl;
     // libvlc 3 gives every media a sub-item list, empty for a plain file, so
     // an empty list means the media itself is what plays.
     QString subItem;
@@ -212,7 +222,7 @@ void TVlcPlayer::Pause()
 
 void TVlcPlayer::PauseEngine()
 {
-    LibVlcEntries.libvlc_media_player_pause(p_mi.get());
+    Engine_Run([this] { LibVlcEntries.libvlc_media_player_pause(p_mi.get()); });
     FPauseRequested = true;
 }
 
@@ -226,7 +236,7 @@ void TVlcPlayer::Resume()
     FPauseRequested = false;
     FPauseOnPlaying = false;
     const bool pausePending = GetState() == vlcPlayer_Playing;
-    LibVlcEntries.libvlc_media_player_play(p_mi.get());
+    Engine_Run([this] { LibVlcEntries.libvlc_media_player_play(p_mi.get()); });
     // A pause undone before it was carried out may be dropped by the engine,
     // which then reports neither it nor playing on: the rest ends now.
     if (pausePending)
@@ -237,6 +247,7 @@ void TVlcPlayer::Stop()
 {
     if (!p_mi)
         return;
+    FCommands.Wait();
     StopAndWait();
     FMediaStarting = false;
     FPauseRequested = false;
@@ -259,6 +270,8 @@ TVlcPlayerState TVlcPlayer::GetState()
 {
     if (!p_mi)
         return vlcPlayer_NothingSpecial;
+    if (Engine_Behind())
+        return vlcPlayer_Opening;
     const int state = LibVlcEntries.libvlc_media_player_get_state(p_mi.get());
     if (state < vlcPlayer_NothingSpecial || state > vlcPlayer_Error)
         return vlcPlayer_NothingSpecial;
@@ -277,7 +290,7 @@ void TVlcPlayer::NextFrame()
     if (!p_mi)
         return;
     Rest_EngineCatchUp();
-    LibVlcEntries.libvlc_media_player_next_frame(p_mi.get());
+    Engine_Run([this] { LibVlcEntries.libvlc_media_player_next_frame(p_mi.get()); });
 }
 
 void TVlcPlayer::PlayInWindow(QWidget* newWindow)
@@ -285,7 +298,7 @@ void TVlcPlayer::PlayInWindow(QWidget* newWindow)
     if (!p_mi)
         return;
     if (newWindow)
-        LibVlcSetDisplayWindow(p_mi.get(), newWindow->winId());
+        Engine_Run([this, window = newWindow->winId()] { LibVlcSetDisplayWindow(p_mi.get(), window); });
     else
         UpdateDisplayWindow();
 }
@@ -298,7 +311,7 @@ qint64 TVlcPlayer::GetVideoLenInMs()
         return 0;
     // The engine knows the length once it plays a newly chosen file (-1:
     // it has none); its first frame, and the steps from it, come before that.
-    const qint64 length = LibVlcEntries.libvlc_media_player_get_length(p_mi.get());
+    const qint64 length = Engine_Behind() ? 0 : LibVlcEntries.libvlc_media_player_get_length(p_mi.get());
     return length != 0 ? length : FFrames->LengthMs();
 }
 
@@ -309,6 +322,8 @@ qint64 TVlcPlayer::GetVideoPosInMs()
     const qint64 rest = FRestMs;
     if (rest >= 0 && rest != TFrameReader::EndOfVideo)
         return rest;
+    if (Engine_Behind())
+        return 0;
     return MediaTimeOf(LibVlcEntries.libvlc_media_player_get_time(p_mi.get()));
 }
 
@@ -322,7 +337,7 @@ void TVlcPlayer::SetVideoPosInMs(qint64 newPos)
     if (IsPause())
         Rest_EngineFollow(newPos);
     else
-        LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), EngineTimeOf(newPos));
+        Engine_Run([this, time = EngineTimeOf(newPos)] { LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), time); });
     // The engine reports time changes only while playing, and at rest its
     // reports are not passed on.
     if (IsPlay())
@@ -340,6 +355,8 @@ float TVlcPlayer::GetVideoPosInPercent()
     const qint64 length = GetVideoLenInMs();
     if (FEngineBehindMs >= 0 && length > 0)
         return float(FEngineBehindMs) * 100 / float(length);
+    if (Engine_Behind())
+        return length > 0 ? float(GetVideoPosInMs()) * 100 / float(length) : 0;
     return LibVlcEntries.libvlc_media_player_get_position(p_mi.get()) * 100;
 }
 
@@ -348,7 +365,7 @@ void TVlcPlayer::SetVideoPosInPercent(float newPos)
     if (!p_mi)
         return;
     FEngineBehindMs = -1;
-    LibVlcEntries.libvlc_media_player_set_position(p_mi.get(), newPos / 100);
+    Engine_Run([this, newPos] { LibVlcEntries.libvlc_media_player_set_position(p_mi.get(), newPos / 100); });
     if (GetState() != vlcPlayer_Playing && OnMediaPlayerPositionChanged)
         OnMediaPlayerPositionChanged(this, newPos / 100);
 }
@@ -428,7 +445,7 @@ bool TVlcPlayer::CanSeek()
 
 bool TVlcPlayer::HasVout()
 {
-    return p_mi && LibVlcEntries.libvlc_media_player_has_vout(p_mi.get()) != 0;
+    return p_mi && !Engine_Behind() && LibVlcEntries.libvlc_media_player_has_vout(p_mi.get()) != 0;
 }
 
 bool TVlcPlayer::IsScrambled()
@@ -442,7 +459,7 @@ void TVlcPlayer::SetAudioMute(bool mute)
 {
     if (!p_mi)
         return;
-    LibVlcEntries.libvlc_audio_set_mute(p_mi.get(), mute ? 1 : 0);
+    Engine_Run([this, mute] { LibVlcEntries.libvlc_audio_set_mute(p_mi.get(), mute ? 1 : 0); });
     FMute = mute;
 }
 
@@ -454,7 +471,7 @@ int TVlcPlayer::GetAudioVolume()
 void TVlcPlayer::SetAudioVolume(int volumeLevel)
 {
     if (p_mi && volumeLevel >= 0 && volumeLevel <= 200)
-        LibVlcEntries.libvlc_audio_set_volume(p_mi.get(), volumeLevel);
+        Engine_Run([this, volumeLevel] { LibVlcEntries.libvlc_audio_set_volume(p_mi.get(), volumeLevel); });
 }
 
 int TVlcPlayer::GetPlayRate()
@@ -468,7 +485,7 @@ int TVlcPlayer::GetPlayRate()
 void TVlcPlayer::SetPlayRate(int rate)
 {
     if (p_mi && rate >= 1 && rate <= 1000)
-        LibVlcEntries.libvlc_media_player_set_rate(p_mi.get(), rate / 100.0f);
+        Engine_Run([this, rate] { LibVlcEntries.libvlc_media_player_set_rate(p_mi.get(), rate / 100.0f); });
 }
 
 int TVlcPlayer::GetAudioChannel()
@@ -479,7 +496,7 @@ int TVlcPlayer::GetAudioChannel()
 void TVlcPlayer::SetAudioChannel(int channel)
 {
     if (p_mi)
-        LibVlcEntries.libvlc_audio_set_channel(p_mi.get(), channel);
+        Engine_Run([this, channel] { LibVlcEntries.libvlc_audio_set_channel(p_mi.get(), channel); });
 }
 
 qint64 TVlcPlayer::GetAudioDelay()
@@ -490,5 +507,5 @@ qint64 TVlcPlayer::GetAudioDelay()
 void TVlcPlayer::SetAudioDelay(qint64 delay)
 {
     if (p_mi)
-        LibVlcEntries.libvlc_audio_set_delay(p_mi.get(), delay);
+        Engine_Run([this, delay] { LibVlcEntries.libvlc_audio_set_delay(p_mi.get(), delay); });
 }

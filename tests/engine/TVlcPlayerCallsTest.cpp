@@ -180,6 +180,7 @@ class TVlcPlayerCallsTest : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void noEngineCallWithoutPlay();
     void firstHandleStartsTheEngine();
@@ -197,6 +198,9 @@ private slots:
     void reportsOutsideTheTableAndWithoutDataPostNothing();
     void reportAfterDisablePostsNothing();
     void reportsAboutAnEarlierMediaAreDropped();
+    void reportsWhileTheEngineStopsAreDropped();
+    void playWhileTheEngineStops();
+    void quickPlaysStartOnlyTheLast();
     void disableWhileTheEngineReports();
     void snapshotNameIsCopied();
     void discardedMediaReportReleasesItsReference();
@@ -211,6 +215,11 @@ void TVlcPlayerCallsTest::initTestCase()
 void TVlcPlayerCallsTest::init()
 {
     FakeLibVlc::clearCalls(Fake);
+}
+
+void TVlcPlayerCallsTest::cleanup()
+{
+    FakeLibVlc::holdStop(Fake, false);
 }
 
 void TVlcPlayerCallsTest::noEngineCallWithoutPlay()
@@ -342,19 +351,20 @@ void TVlcPlayerCallsTest::playNormalSequence()
     FakeLibVlc::clearCalls(Fake);
 
     p.player->Play(text);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
     const QString window = QString::number(p.player->PlayerWinCtrl()->winId());
+    // The media is made at once; the engine stops and starts on its thread.
     QCOMPARE(callsOf({"libvlc_media_player_stop", "libvlc_media_player_is_playing", "libvlc_media_new_path",
                       "libvlc_media_new_location", "libvlc_media_add_option", "libvlc_media_player_set_media",
                       "libvlc_media_release", "libvlc_media_player_set_xwindow",
                       "libvlc_media_player_set_video_title_display", "libvlc_media_player_play"}),
-             QStringList({"libvlc_media_player_set_video_title_display -1 2000", "libvlc_media_player_stop",
-                          "libvlc_media_player_is_playing", media, "libvlc_media_add_option deinterlace=1",
-                          "libvlc_media_add_option deinterlace-mode=yadif",
+             QStringList({"libvlc_media_player_set_video_title_display -1 2000", media,
+                          "libvlc_media_add_option deinterlace=1", "libvlc_media_add_option deinterlace-mode=yadif",
                           // Decoded in software on every machine; an AVI's missing index is built.
                           "libvlc_media_add_option avcodec-hw=none", "libvlc_media_add_option avi-index=3",
-                          "libvlc_media_player_set_media " + block,
-                          "libvlc_media_release", "libvlc_media_player_set_xwindow " + window,
-                          "libvlc_media_player_set_video_title_display -1 2000", "libvlc_media_player_play"}));
+                          "libvlc_media_player_stop", "libvlc_media_player_is_playing",
+                          "libvlc_media_player_set_media " + block, "libvlc_media_release",
+                          "libvlc_media_player_set_xwindow " + window, "libvlc_media_player_play"}));
     QVERIFY(!p.player->GetAudioMute());
 }
 
@@ -565,6 +575,7 @@ void TVlcPlayerCallsTest::reportsAboutAnEarlierMediaAreDropped()
     QStringList log;
     recordAllHandlers(*p.player, &log);
     p.player->Play(QStringLiteral("/nowhere/first.avi"));
+    QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
     const TRegistration registration = lastRegistration();
     libvlc_event_t playing {};
     playing.type = libvlc_MediaPlayerPlaying;
@@ -574,12 +585,87 @@ void TVlcPlayerCallsTest::reportsAboutAnEarlierMediaAreDropped()
     reportFromEngineThread(registration, ended);
 
     p.player->Play(QStringLiteral("/nowhere/second.avi"));
+    QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
     QCoreApplication::sendPostedEvents(p.player.get());
     QCOMPARE(log, QStringList());
 
     reportFromEngineThread(lastRegistration(), playing);
     QCoreApplication::sendPostedEvents(p.player.get());
     QCOMPARE(log, QStringList({QStringLiteral("Playing")}));
+}
+
+// The media before reports until the engine has stopped it, also once the
+// next one was played: those reports reach no handler.
+void TVlcPlayerCallsTest::reportsWhileTheEngineStopsAreDropped()
+{
+    TPlacedPlayer p;
+    QStringList log;
+    recordAllHandlers(*p.player, &log);
+    p.player->Play(QStringLiteral("/nowhere/first.avi"));
+    QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
+    FakeLibVlc::holdStop(Fake, true);
+    p.player->Play(QStringLiteral("/nowhere/second.avi"));
+    QTRY_VERIFY_WITH_TIMEOUT(FakeLibVlc::stopHeld(Fake), 10000);
+    libvlc_event_t playing {};
+    playing.type = libvlc_MediaPlayerPlaying;
+    reportFromEngineThread(lastRegistration(), playing);
+    FakeLibVlc::holdStop(Fake, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
+    QCoreApplication::sendPostedEvents(p.player.get());
+    QCOMPARE(log, QStringList());
+
+    reportFromEngineThread(lastRegistration(), playing);
+    QCoreApplication::sendPostedEvents(p.player.get());
+    QCOMPARE(log, QStringList({QStringLiteral("Playing")}));
+}
+
+// libvlc's stop waits while the media it stops is still being opened. Play
+// returns meanwhile; until the engine has started the new media the control
+// reports it as being opened, and what it is told goes to the engine after
+// the start, in order.
+void TVlcPlayerCallsTest::playWhileTheEngineStops()
+{
+    TPlacedPlayer p;
+    FakeLibVlc::holdStop(Fake, true);
+    p.player->Play(QStringLiteral("/nowhere/first.avi"));
+    QVERIFY2(QTest::qWaitFor([] { return FakeLibVlc::stopHeld(Fake); }, 10000),
+             "Play returned only once the engine had stopped");
+    QVERIFY(p.player->IsEngineBusy());
+    QCOMPARE(p.player->GetState(), vlcPlayer_Opening);
+    QVERIFY(!p.player->HasVout());
+    p.player->Pause();
+    QVERIFY(p.player->IsPause());
+    QVERIFY(!p.player->IsPlay());
+    p.player->SetAudioVolume(0);
+    p.player->SetAudioMute(true);
+    QCOMPARE(callsOf({"libvlc_media_player_play", "libvlc_audio_set_volume", "libvlc_audio_set_mute"}),
+             QStringList());
+
+    FakeLibVlc::holdStop(Fake, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
+    QCOMPARE(callsOf({"libvlc_media_player_stop", "libvlc_media_player_set_media", "libvlc_media_player_play",
+                      "libvlc_audio_set_volume", "libvlc_audio_set_mute"})
+                 .replaceInStrings(QRegularExpression(QStringLiteral(" .*")), QString()),
+             QStringList({"libvlc_media_player_stop", "libvlc_media_player_set_media", "libvlc_media_player_play",
+                          "libvlc_audio_set_volume", "libvlc_audio_set_mute"}));
+}
+
+// Files chosen one after another while the engine is still stopping: each
+// stops what the engine holds, only the last is started.
+void TVlcPlayerCallsTest::quickPlaysStartOnlyTheLast()
+{
+    TPlacedPlayer p;
+    FakeLibVlc::holdStop(Fake, true);
+    p.player->Play(QStringLiteral("/nowhere/first.avi"));
+    QVERIFY(QTest::qWaitFor([] { return FakeLibVlc::stopHeld(Fake); }, 10000));
+    p.player->Play(QStringLiteral("/nowhere/second.avi"));
+    p.player->Play(QStringLiteral("/nowhere/third.avi"));
+    FakeLibVlc::holdStop(Fake, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
+    QCOMPARE(callsOf({"libvlc_media_player_stop", "libvlc_media_player_set_media", "libvlc_media_player_play"})
+                 .replaceInStrings(QRegularExpression(QStringLiteral(" .*")), QString()),
+             QStringList({"libvlc_media_player_stop", "libvlc_media_player_stop", "libvlc_media_player_stop",
+                          "libvlc_media_player_set_media", "libvlc_media_player_play"}));
 }
 
 void TVlcPlayerCallsTest::disableWhileTheEngineReports()

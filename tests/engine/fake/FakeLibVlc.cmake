@@ -5,7 +5,8 @@
 # libvlc_get_version and the entry points of the given groups of
 # src/engine/VlcEntryList.h (Base, V1_1_0, V1_1_1, V1_1_5, V2_0_0, V2_1_0,
 # V2_2_0; all of them when GROUPS is left out), except those named in OMIT.
-# Every call is recorded; tests read the record through FakeLibVlc.h, which
+# Every call is recorded, and the player's stop can be held; tests read the
+# record and hold the stop through FakeLibVlc.h, which
 # the target scenora_fake_libvlc_reader provides.
 
 set(SCENORA_FAKE_LIBVLC_ROOT ${CMAKE_BINARY_DIR}/fake-libvlc)
@@ -49,7 +50,7 @@ function(scenora_add_fake_libvlc name)
     endif()
   endforeach()
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
-  file(WRITE ${map} "{\n  global:\n${exports}    scenora_fake_libvlc_calls;\n    scenora_fake_libvlc_clear_calls;\n  local: *;\n};\n")
+  file(WRITE ${map} "{\n  global:\n${exports}    scenora_fake_libvlc_calls;\n    scenora_fake_libvlc_clear_calls;\n    scenora_fake_libvlc_hold_stop;\n    scenora_fake_libvlc_stop_held;\n  local: *;\n};\n")
 
   set(version_source ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.cpp)
   file(CONFIGURE OUTPUT ${version_source} CONTENT

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <type_traits>
@@ -132,6 +134,29 @@ struct TFakeEntry<TFakeId::libvlc_free, void> {
     }
 };
 
+// A test can hold the player's stop, as libvlc's stop is held while the media
+// it stops is still being opened; held for at most HeldStopLimit.
+std::mutex stopMutex;
+std::condition_variable stopReleased;
+bool stopHold = false;
+bool stopHeld = false;
+constexpr std::chrono::seconds HeldStopLimit {20};
+
+template <>
+struct TFakeEntry<TFakeId::libvlc_media_player_stop, void> {
+    const char* name;
+    void operator()(libvlc_media_player_t* p_mi) const
+    {
+        std::string line = name;
+        appendArgument(line, p_mi);
+        addCall(line);
+        std::unique_lock lock(stopMutex);
+        stopHeld = stopHold;
+        stopReleased.wait_for(lock, HeldStopLimit, [] { return !stopHold; });
+        stopHeld = false;
+    }
+};
+
 } // namespace
 
 #define FAKE_ENTRY_DEFINITION(R, name, params, args, group, stub) \
@@ -152,4 +177,20 @@ extern "C" void scenora_fake_libvlc_clear_calls()
 {
     const std::lock_guard lock(callsMutex);
     calls.clear();
+}
+
+extern "C" void scenora_fake_libvlc_hold_stop(int hold)
+{
+    {
+        const std::lock_guard lock(stopMutex);
+        stopHold = hold != 0;
+    }
+    stopReleased.notify_all();
+}
+
+// Whether a stop is being held now.
+extern "C" int scenora_fake_libvlc_stop_held()
+{
+    const std::lock_guard lock(stopMutex);
+    return stopHeld ? 1 : 0;
 }

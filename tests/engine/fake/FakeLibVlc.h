@@ -21,6 +21,11 @@ QList<Call> calls(const QString& sFakeName);
 // Only the calls of one entry point.
 QList<Call> callsOf(const QString& sFakeName, const QString& sEntry);
 void clearCalls(const QString& sFakeName);
+// From hold on, the player's stop waits until it is released (at most 20 s),
+// as libvlc's waits for a media still being opened.
+void holdStop(const QString& sFakeName, bool hold);
+// A stop is waiting now.
+bool stopHeld(const QString& sFakeName);
 // Address of an entry point exported by the loaded fake; null when it lacks it.
 void* exported(const QString& sFakeName, const char* entry);
 

@@ -68,6 +68,25 @@ void clearCalls(const QString& sFakeName)
         dlclose(handle);
 }
 
+void holdStop(const QString& sFakeName, bool hold)
+{
+    void* handle = nullptr;
+    if (const auto set = fakeFunction<void (*)(int)>(sFakeName, "scenora_fake_libvlc_hold_stop", handle))
+        set(hold ? 1 : 0);
+    if (handle)
+        dlclose(handle);
+}
+
+bool stopHeld(const QString& sFakeName)
+{
+    void* handle = nullptr;
+    const auto read = fakeFunction<int (*)()>(sFakeName, "scenora_fake_libvlc_stop_held", handle);
+    const bool held = read && read() != 0;
+    if (handle)
+        dlclose(handle);
+    return held;
+}
+
 void* exported(const QString& sFakeName, const char* entry)
 {
     void* handle = nullptr;
