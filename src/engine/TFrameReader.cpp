@@ -348,7 +348,7 @@ struct TFrameReader::TState
 };
 
 TFrameReader::TFrameReader(const QString& sPath, std::stop_token AStop,
-                           const std::function<void(const TFrame&)>& AFirstFrame)
+                           const TFirstFrameHandler& AFirstFrame)
     : F(std::make_unique<TState>())
 {
     F->Stop = std::move(AStop);
@@ -404,7 +404,7 @@ TFrameReader::TFrameReader(const QString& sPath, std::stop_token AStop,
         if (!first)
             return;
         if (const TFrame frame = F->FirstFrameAlone(decoder, first.get()); !frame.IsNull())
-            AFirstFrame(frame);
+            AFirstFrame(frame, LengthMs());
         // The packet read is the decoder's first all the same.
         if (first->size > 0)
             avcodec_send_packet(F->Codec.get(), first.get());

@@ -46,11 +46,13 @@ public:
     // Opens sPath (every byte of its name kept, see PathNative); IsOpen tells
     // whether it has a video stream FFmpeg can decode. AStop, once requested,
     // ends reading the file, for good. AFirstFrame, when given, gets the
-    // first frame as soon as it is decoded on its own, before the reader
-    // decodes the frames after it to measure the stream: a newly chosen
-    // file's first picture need not wait for those.
+    // first frame as soon as it is decoded on its own, with the video's
+    // length (LengthMs), before the reader decodes the frames after it to
+    // measure the stream: a newly chosen file's first picture need not wait
+    // for those.
+    using TFirstFrameHandler = std::function<void(const TFrame& AFrame, qint64 ALengthMs)>;
     explicit TFrameReader(const QString& sPath, std::stop_token AStop = {},
-                          const std::function<void(const TFrame&)>& AFirstFrame = {});
+                          const TFirstFrameHandler& AFirstFrame = {});
     ~TFrameReader();
     TFrameReader(const TFrameReader&) = delete;
     TFrameReader& operator=(const TFrameReader&) = delete;

@@ -49,14 +49,30 @@ struct TFrameSource::TShared
             return nullptr;
         if (!Reader || ReaderPath != AWanted.Path) {
             Reader.reset();
-            Reader = std::make_unique<TFrameReader>(AWanted.Path, AWanted.Stop, AFirstFrame);
+            TFrameReader::TFirstFrameHandler firstFrame;
+            if (AFirstFrame) {
+                // A step from the first frame, taken as soon as it shows, is
+                // bounded by the length: that is known with the frame. The
+                // reordering delay is known only once the reader is open.
+                firstFrame = [&](const TFrameReader::TFrame& AFrame, qint64 ALengthMs) {
+                    Told(AWanted.Path, 0, ALengthMs);
+                    AFirstFrame(AFrame);
+                };
+            }
+            Reader = std::make_unique<TFrameReader>(AWanted.Path, AWanted.Stop, firstFrame);
             ReaderPath = AWanted.Path;
-            std::lock_guard lock(WantLock);
-            OpenedPath = AWanted.Path;
-            Delay = Reader->IsOpen() ? Reader->ReorderDelayMs() : 0;
-            Length = Reader->IsOpen() ? Reader->LengthMs() : 0;
+            Told(AWanted.Path, Reader->IsOpen() ? Reader->ReorderDelayMs() : 0,
+                 Reader->IsOpen() ? Reader->LengthMs() : 0);
         }
         return Reader->IsOpen() ? Reader.get() : nullptr;
+    }
+
+    void Told(const QString& APath, qint64 ADelay, qint64 ALength)
+    {
+        std::lock_guard lock(WantLock);
+        OpenedPath = APath;
+        Delay = ADelay;
+        Length = ALength;
     }
 
     TFrameReader::TFrame FrameAt(const TWanted& AWanted, qint64 AMs,

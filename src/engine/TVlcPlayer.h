@@ -443,6 +443,9 @@ private:
 
     // The engine's callback, on its threads, with the control as user data.
     static void LibVlcEventCallback(const libvlc_event_t* p_event, void* data);
+    // Passes AEvent to the raw handler and posts it as a report about the
+    // media counted AMedia.
+    void Report(const libvlc_event_t& AEvent, quint64 AMedia);
     // One handler per posted message number, on the GUI thread.
     void DispatchPlayerMessage(const TVlcPlayerEvent& AMsg);
     void MsgMediaPlayerMediaChanged(const TVlcPlayerEvent& AMsg);

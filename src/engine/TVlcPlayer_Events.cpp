@@ -68,18 +68,22 @@ void TVlcPlayer::SetOnMediaPlayerEvent(TNotifyPlayerEvent AValue)
 void TVlcPlayer::LibVlcEventCallback(const libvlc_event_t* p_event, void* data)
 {
     auto* player = static_cast<TVlcPlayer*>(data);
-    if (!player || !p_event)
-        return;
+    if (player && p_event)
+        player->Report(*p_event, player->FEngineMediaCount);
+}
+
+void TVlcPlayer::Report(const libvlc_event_t& AEvent, quint64 AMedia)
+{
     // Held through the handler and the post, so that EventsDisable returns
     // only after a report under way has been posted in full; a posted event
     // that the control never handles is discarded with it.
-    std::lock_guard lock(player->FEventLock);
-    if (!player->FEventsReporting)
+    std::lock_guard lock(FEventLock);
+    if (!FEventsReporting)
         return;
-    if (player->FOnMediaPlayerEvent)
-        player->FOnMediaPlayerEvent(p_event, player);
-    if (std::unique_ptr<TVlcPlayerEvent> message = TVlcPlayerEvent::FromEngineEvent(*p_event, player->FEngineMediaCount))
-        QCoreApplication::postEvent(player, message.release());
+    if (FOnMediaPlayerEvent)
+        FOnMediaPlayerEvent(&AEvent, this);
+    if (std::unique_ptr<TVlcPlayerEvent> message = TVlcPlayerEvent::FromEngineEvent(AEvent, AMedia))
+        QCoreApplication::postEvent(this, message.release());
 }
 
 bool TVlcPlayer::event(QEvent* event)

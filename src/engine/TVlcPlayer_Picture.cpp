@@ -228,13 +228,14 @@ bool TVlcPlayer::Snapshot(const QString& fileName)
     if (png.isEmpty() || !PathOpenWrite(written, fileName) || written.write(png) != png.size()
         || written.error() != QFileDevice::NoError)
         return false;
-    // Reported as the engine reports its own snapshots.
+    // Reported as the engine reports its own snapshots, as one of the media
+    // shown also while the engine is still busy starting it.
     const std::string name = PathNative(fileName).string();
     libvlc_event_t report {};
     report.type = libvlc_MediaPlayerSnapshotTaken;
     report.p_obj = p_mi.get();
     report.u.media_player_snapshot_taken.psz_filename = const_cast<char*>(name.c_str());
-    LibVlcEventCallback(&report, this);
+    Report(report, FMediaCount);
     return true;
 }
 

@@ -83,8 +83,14 @@ private slots:
         const qint64 lastStart = (frames - 1) * frameMs;
 
         QList<TFrameReader::TFrame> first;
-        TFrameReader reader(Path(name), {}, [&](const TFrameReader::TFrame& AFrame) { first << AFrame; });
+        qint64 lengthWithFirst = -1;
+        TFrameReader reader(Path(name), {}, [&](const TFrameReader::TFrame& AFrame, qint64 ALengthMs) {
+            first << AFrame;
+            lengthWithFirst = ALengthMs;
+        });
         QVERIFY(reader.IsOpen());
+        // A step from the first frame is bounded by the length given with it.
+        QCOMPARE(lengthWithFirst, reader.LengthMs());
         QCOMPARE(reader.ReorderDelayMs(), reorderedFrames * frameMs);
         // Without its index a file's length is estimated, to about a frame.
         QVERIFY2(qAbs(reader.LengthMs() - frames * frameMs) <= (cutIndex ? frameMs : 0),
@@ -329,11 +335,16 @@ private slots:
         QFETCH(int, fps);
         TFrameSource source;
         QSignalSpy ready(&source, &TFrameSource::frameReady);
+        QList<qint64> lengthsWhenReady;
+        connect(&source, &TFrameSource::frameReady, this, [&] { lengthsWhenReady << source.LengthMs(); });
         source.SetFile(Path(name));
         source.Request(0);
         QVERIFY(ready.wait(30000));
         WaitUntilQuiet(ready);
         QCOMPARE(ready.size(), 1);
+        // Known as the first frame shows, also while the reader still
+        // measures the stream.
+        QCOMPARE(lengthsWhenReady.first(), TFrameReader(Path(name)).LengthMs());
         QCOMPARE(ready.first().at(0).toLongLong(), qint64(0));
         const auto start = ready.first().at(1).value<TFrameReader::TFrame>();
         QCOMPARE(TestMedia::frameNumberOf(start.Image), 0);

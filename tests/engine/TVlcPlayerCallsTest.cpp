@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "FakeLibVlc.h"
+#include "TestMedia.h"
 #include "engine/TVlcPlayer.h"
 #include "engine/VlcEventMessage.h"
 #include "engine/VlcLoader.h"
@@ -625,14 +626,26 @@ void TVlcPlayerCallsTest::reportsWhileTheEngineStopsAreDropped()
 // the start, in order.
 void TVlcPlayerCallsTest::playWhileTheEngineStops()
 {
+    QTemporaryDir dir;
+    const QString video = dir.filePath(QStringLiteral("first.avi"));
+    QVERIFY(TestMedia::makeVideo(video, TestMedia::numberedFrames(10, 25)));
     TPlacedPlayer p;
+    QStringList log;
+    recordAllHandlers(*p.player, &log);
+    p.player->EventsEnable();
     FakeLibVlc::holdStop(Fake, true);
-    p.player->Play(QStringLiteral("/nowhere/first.avi"));
+    p.player->Play(video);
     QVERIFY2(QTest::qWaitFor([] { return FakeLibVlc::stopHeld(Fake); }, 10000),
              "Play returned only once the engine had stopped");
     QVERIFY(p.player->IsEngineBusy());
     QCOMPARE(p.player->GetState(), vlcPlayer_Opening);
     QVERIFY(!p.player->HasVout());
+    // The first frame, shown meanwhile, is saved and reported as the new
+    // media's.
+    const QString still = dir.filePath(QStringLiteral("still.png"));
+    QVERIFY(p.player->Snapshot(still));
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("SnapshotTaken ") + still), 10000);
+    QCOMPARE(TestMedia::frameNumberOf(QImage(still)), 0);
     p.player->Pause();
     QVERIFY(p.player->IsPause());
     QVERIFY(!p.player->IsPlay());
