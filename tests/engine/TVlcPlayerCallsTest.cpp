@@ -198,8 +198,8 @@ private slots:
     void engineHandlerRunsOnTheReportingThread();
     void reportsOutsideTheTableAndWithoutDataPostNothing();
     void reportAfterDisablePostsNothing();
+    void reportsAboutAnEarlierMediaAreDropped_data();
     void reportsAboutAnEarlierMediaAreDropped();
-    void reportsWhileTheEngineStopsAreDropped();
     void playWhileTheEngineStops();
     void quickPlaysStartOnlyTheLast();
     void disableWhileTheEngineReports();
@@ -567,50 +567,42 @@ void TVlcPlayerCallsTest::reportAfterDisablePostsNothing()
     QCOMPARE(log, QStringList());
 }
 
-// A report the engine made about the media before the current one, still on
-// its way when the new media was played, reaches no handler; the new media's
-// reports do.
+// A report the engine made about the media before the current one reaches no
+// handler: one still on its way when the new media was played, and one made
+// while the engine stops the media before; the new media's reports do.
+void TVlcPlayerCallsTest::reportsAboutAnEarlierMediaAreDropped_data()
+{
+    QTest::addColumn<bool>("whileTheEngineStops");
+    QTest::newRow("on its way") << false;
+    QTest::newRow("while the engine stops it") << true;
+}
+
 void TVlcPlayerCallsTest::reportsAboutAnEarlierMediaAreDropped()
 {
+    QFETCH(bool, whileTheEngineStops);
     TPlacedPlayer p;
     QStringList log;
     recordAllHandlers(*p.player, &log);
     p.player->Play(QStringLiteral("/nowhere/first.avi"));
     QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
-    const TRegistration registration = lastRegistration();
     libvlc_event_t playing {};
     playing.type = libvlc_MediaPlayerPlaying;
     libvlc_event_t ended {};
     ended.type = libvlc_MediaPlayerEndReached;
-    reportFromEngineThread(registration, playing);
-    reportFromEngineThread(registration, ended);
+    const auto reportEarlier = [&] {
+        reportFromEngineThread(lastRegistration(), playing);
+        reportFromEngineThread(lastRegistration(), ended);
+    };
+    if (!whileTheEngineStops)
+        reportEarlier();
 
+    FakeLibVlc::holdStop(Fake, whileTheEngineStops);
     p.player->Play(QStringLiteral("/nowhere/second.avi"));
-    QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
-    QCoreApplication::sendPostedEvents(p.player.get());
-    QCOMPARE(log, QStringList());
-
-    reportFromEngineThread(lastRegistration(), playing);
-    QCoreApplication::sendPostedEvents(p.player.get());
-    QCOMPARE(log, QStringList({QStringLiteral("Playing")}));
-}
-
-// The media before reports until the engine has stopped it, also once the
-// next one was played: those reports reach no handler.
-void TVlcPlayerCallsTest::reportsWhileTheEngineStopsAreDropped()
-{
-    TPlacedPlayer p;
-    QStringList log;
-    recordAllHandlers(*p.player, &log);
-    p.player->Play(QStringLiteral("/nowhere/first.avi"));
-    QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
-    FakeLibVlc::holdStop(Fake, true);
-    p.player->Play(QStringLiteral("/nowhere/second.avi"));
-    QTRY_VERIFY_WITH_TIMEOUT(FakeLibVlc::stopHeld(Fake), 10000);
-    libvlc_event_t playing {};
-    playing.type = libvlc_MediaPlayerPlaying;
-    reportFromEngineThread(lastRegistration(), playing);
-    FakeLibVlc::holdStop(Fake, false);
+    if (whileTheEngineStops) {
+        QTRY_VERIFY_WITH_TIMEOUT(FakeLibVlc::stopHeld(Fake), 10000);
+        reportEarlier();
+        FakeLibVlc::holdStop(Fake, false);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
     QCoreApplication::sendPostedEvents(p.player.get());
     QCOMPARE(log, QStringList());
