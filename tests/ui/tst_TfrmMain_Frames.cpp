@@ -29,6 +29,8 @@ private:
         QString name;
         TestMedia::VideoFormat format;
         bool cutIndex = false;
+        // The number the first frame shows.
+        int firstNumber = 0;
     };
 
     static QList<TClip> Clips()
@@ -41,6 +43,14 @@ private:
             {"h264-1080p.avi", withCodec(numberedFrames(100, 25, QSize(1920, 1080)), h264LongGop())},
             {"h264-no-index.avi", withCodec(numberedFrames(200, 50, QSize(640, 360)), h264LongGop()), true},
         };
+    }
+
+    // Chosen after the 1080p clip: its numbers tell its frames from that
+    // clip's.
+    static TClip Next()
+    {
+        using namespace TestMedia;
+        return {"h264-next.avi", withCodec(numberedFrames(100, 50, QSize(640, 360), 100), h264LongGop()), false, 100};
     }
 
     QWidget* PanelMedia() const { return F.Control("PanelMedia"); }
@@ -59,8 +69,19 @@ private:
         return TestMedia::frameNumberOf(TestScreen::grab(PanelMedia()), PictureArea(AVideo), ReadCells);
     }
 
-    // The frame whose interval holds the elapsed-time label's time.
-    int LabelFrame(int AFrameMs) const
+    // The clip's first frame is on screen: its picture shows (a black
+    // window would read as frame 0).
+    bool FirstFrameShows(const TClip& AClip) const
+    {
+        const QImage screen = TestScreen::grab(PanelMedia());
+        const QRectF area = PictureArea(AClip.format.size);
+        return F.Access().FileName() == FMedia.filePath(AClip.name) && TestMedia::numberedPictureShows(screen, area)
+               && TestMedia::frameNumberOf(screen, area, ReadCells) == AClip.firstNumber;
+    }
+
+    // The number of the frame whose interval holds the elapsed-time label's
+    // time.
+    int LabelFrame(const TClip& AClip) const
     {
         static const QRegularExpression time(QStringLiteral("^(\\d+)\\D(\\d\\d)\\D(\\d\\d)-(\\d\\d\\d)$"));
         const QRegularExpressionMatch match = time.match(F.Text("LabelMediaTime"));
@@ -70,7 +91,7 @@ private:
                            + match.captured(3).toLongLong())
                               * 1000
                           + match.captured(4).toLongLong();
-        return int(ms / AFrameMs);
+        return AClip.firstNumber + int(ms / (1000 / AClip.format.fps));
     }
 
     QStringList Screenshots() const { return QDir(FMedia.path()).entryList({QStringLiteral("*.png")}, QDir::Files); }
@@ -79,7 +100,6 @@ private:
     // when it is not -1; S leaves the screen as it was.
     void VerifyOneFrame(const TClip& AClip, int AExpected, const char* AWay)
     {
-        const int frameMs = 1000 / AClip.format.fps;
         const QSize size = AClip.format.size;
         int screen = -1;
         int label = -1;
@@ -89,7 +109,7 @@ private:
             [&] {
                 const bool rested = F.Access().Player()->IsRestShown();
                 screen = ScreenFrame(size);
-                label = LabelFrame(frameMs);
+                label = LabelFrame(AClip);
                 return rested && screen >= 0 && screen == label && (AExpected < 0 || screen == AExpected);
             },
             20000);
@@ -116,7 +136,7 @@ private:
                                 .arg(screen)
                                 .arg(TestMedia::frameNumberOf(saved))));
         QCOMPARE(ScreenFrame(size), screen);
-        QCOMPARE(LabelFrame(frameMs), screen);
+        QCOMPARE(LabelFrame(AClip), screen);
     }
 
     void Step(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = {}) { F.PressKey(AKey, AModifiers); }
@@ -154,7 +174,8 @@ private slots:
     void initTestCase()
     {
         F.Start();
-        for (const TClip& clip : Clips()) {
+        const QList<TClip> clips = Clips() + QList<TClip> {Next()};
+        for (const TClip& clip : clips) {
             QVERIFY(TestMedia::makeVideo(FMedia.filePath(clip.name), clip.format));
             if (clip.cutIndex)
                 QVERIFY(TestMedia::cutIndex(FMedia.filePath(clip.name)));
@@ -262,14 +283,7 @@ private slots:
         F.FreshWindow();
         const QString path = FMedia.filePath(c.name);
         F.Choose(path);
-        QVERIFY(TestLoop::waitFor(
-            [&] {
-                const QImage screen = TestScreen::grab(PanelMedia());
-                return F.Access().FileName() == path
-                       && TestMedia::numberedPictureShows(screen, PictureArea(c.format.size))
-                       && TestMedia::frameNumberOf(screen, PictureArea(c.format.size), ReadCells) == 0;
-            },
-            F.EngineWaitMs));
+        QVERIFY(TestLoop::waitFor([&] { return FirstFrameShows(c); }, F.EngineWaitMs));
         int resting = 0;
         for (int step = 1; step <= 2; ++step) {
             Step(Qt::Key_Right, Qt::ControlModifier);
@@ -299,6 +313,25 @@ private slots:
         F.PressKey(Qt::Key_P);
         F.WaitState(vlcPlayer_Paused);
         VerifyOneFrame(c, -1, "P after a step while opening");
+    }
+
+    // A file clicked as soon as the file chosen before shows its first
+    // frame, while the engine may still be opening that one, shows its own
+    // first frame and steps from it at once.
+    void anotherFileWhileOpening()
+    {
+        const TClip first = Clips()[3];
+        const TClip next = Next();
+        F.FreshWindow();
+        F.Choose(FMedia.filePath(first.name));
+        QVERIFY(TestLoop::waitFor([&] { return FirstFrameShows(first); }, F.EngineWaitMs));
+        F.ClickFile(next.name);
+        QVERIFY2(TestLoop::waitFor([&] { return FirstFrameShows(next); }, F.EngineWaitMs),
+                 qPrintable(QStringLiteral("frame %1 on screen").arg(ScreenFrame(next.format.size))));
+        Step(Qt::Key_Right);
+        VerifyOneFrame(next, next.firstNumber + 1, "a 20 ms step from the first frame");
+        F.WaitResting(FMedia.filePath(next.name));
+        VerifyOneFrame(next, next.firstNumber + 1, "once the engine rests");
     }
 };
 
