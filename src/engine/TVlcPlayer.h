@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -480,6 +481,11 @@ private:
     void StopAndWait();
     // Carries out an engine command after those given before it.
     void Engine_Run(std::function<void()> ACommand) { FCommands.Run(std::move(ACommand)); }
+    // Lets the engine start the media counted AMedia, or an earlier one.
+    void Engine_AllowStart(quint64 AMedia);
+    // Waits, on the engine's thread, until the engine may start AMedia or
+    // another media is played.
+    void Engine_AwaitStart(quint64 AMedia);
     // The engine has not been given the media played last yet: what it
     // tells is about the media before.
     bool Engine_Behind() const { return FEngineMediaSet != FMediaCount; }
@@ -579,6 +585,11 @@ private:
     std::atomic<quint64> FEngineMediaCount {0};
     // The count of the media set in the engine last.
     std::atomic<quint64> FEngineMediaSet {0};
+    // The latest media the engine may start: a newly chosen file is started
+    // once its first picture is on screen (see PlayNormal).
+    std::mutex FStartLock;
+    std::condition_variable FStartAllowedChanged;
+    quint64 FStartAllowed = 0;
     // The location of the media played last, as libvlc names it; read while
     // the engine is busy starting it.
     QString FMediaMrl;

@@ -16,6 +16,8 @@
 // before, follows the rest only when it plays on.
 #include "engine/TVlcPlayer.h"
 
+#include <QScopeGuard>
+
 #include "engine/TFrameSource.h"
 #include "engine/TStillPicture.h"
 #include "engine/VlcLoader.h"
@@ -122,6 +124,15 @@ void TVlcPlayer::Rest_EngineTime(qint64 AMs)
 
 void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame& AFrame)
 {
+    // A newly chosen file's engine starts once its first picture is on the
+    // display, or once FFmpeg has found it has none.
+    const auto startEngine = qScopeGuard([this] {
+        if (!Engine_Behind())
+            return;
+        if (FStillWinCtrl->isVisible())
+            FStillWinCtrl->repaint();
+        Engine_AllowStart(FMediaCount);
+    });
     if (FRestMs < 0 && FPlayOnFrameMs == ARequestedMs) {
         Rest_StillWhilePlaying(AFrame);
         return;

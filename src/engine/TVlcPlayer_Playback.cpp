@@ -24,6 +24,10 @@ constexpr QLatin1String VideoServiceWwwHost("www.youtube.com");
 // How long Play waits for a service page to resolve, in ms.
 constexpr quint32 VideoServiceTimeout = 10000;
 constexpr int PollIntervalMs = 10;
+// How long the engine's start waits for a chosen file's first picture to be
+// shown: a tenth of that for an HD frame; a file on a slow disk may take
+// longer, and the engine then opens it all the same.
+constexpr std::chrono::milliseconds FirstPictureHeadStart(2000);
 
 // Every media is decoded in software, as the frames at rest are: hardware
 // decoders may give other frames, or fail, on machines the program was not
@@ -98,6 +102,22 @@ void TVlcPlayer::Play(const QString& mrl)
         PlayNormal(mrl);
 }
 
+void TVlcPlayer::Engine_AllowStart(quint64 AMedia)
+{
+    {
+        std::lock_guard lock(FStartLock);
+        FStartAllowed = std::max(FStartAllowed, AMedia);
+    }
+    FStartAllowedChanged.notify_all();
+}
+
+void TVlcPlayer::Engine_AwaitStart(quint64 AMedia)
+{
+    std::unique_lock lock(FStartLock);
+    FStartAllowedChanged.wait_for(lock, FirstPictureHeadStart,
+                                  [&] { return FStartAllowed >= AMedia || FMediaCount != AMedia; });
+}
+
 void TVlcPlayer::StopAndWait()
 {
     LibVlcEntries.libvlc_media_player_stop(p_mi.get());
@@ -115,14 +135,18 @@ void TVlcPlayer::PlayNormal(const QString& mrl)
         return;
     // The first frame is shown as soon as it is decoded, long before the
     // engine has opened the file and made its video output; it stays until
-    // the engine plays past it. Its decoding begins while the engine stops.
+    // the engine plays past it. The engine stops the media before and starts
+    // this one once that frame is on screen (Rest_FrameReady).
     Rest_Leave();
     const bool location = mrl.contains(QLatin1String("://"));
-    FFrames->SetFile(location ? QString() : mrl);
+    const QString file = location ? QString() : mrl;
+    FFrames->SetFile(file);
     if (!location)
         Rest_At(0, false);
     // Reports still to come about the media before are dropped from here on.
     ++FMediaCount;
+    // A start of the media before that still waits is dropped.
+    Engine_AllowStart(FMediaCount - 1);
     FMediaPlayed = false;
     FPauseRequested = false;
     FPauseOnPlaying = false;
@@ -144,7 +168,15 @@ void TVlcPlayer::PlayNormal(const QString& mrl)
         media->AddOption(QLatin1String(option));
     FMediaMrl = media->GetMrl();
     const WId window = FPlayerWinCtrl->winId();
-    FCommands.Post([this, media = std::move(media), window, count = FMediaCount.load()]() mutable {
+    FCommands.Post([this, media = std::move(media), window, file, count = FMediaCount.load()]() mutable {
+        // The engine's stop and start take both cores and draw on the
+        // display: beside them, the first frame, decoded alone on one core,
+        // would reach the screen several times later. The media before
+        // stays paused meanwhile, under the new file's first picture.
+        if (!file.isEmpty()) {
+            LibVlcEntries.libvlc_media_player_set_pause(p_mi.get(), 1);
+            Engine_AwaitStart(count);
+        }
         StopAndWait();
         // The engine reports nothing more about the media before once it
         // has stopped: every report from here on is about the new one.
@@ -247,6 +279,7 @@ void TVlcPlayer::Stop()
 {
     if (!p_mi)
         return;
+    Engine_AllowStart(FMediaCount);
     FCommands.Wait();
     StopAndWait();
     FMediaStarting = false;
