@@ -201,6 +201,7 @@ private slots:
     void reportsAboutAnEarlierMediaAreDropped_data();
     void reportsAboutAnEarlierMediaAreDropped();
     void playWhileTheEngineStops();
+    void engineStartsOnceTheFirstPictureShows();
     void quickPlaysStartOnlyTheLast();
     void disableWhileTheEngineReports();
     void snapshotNameIsCopied();
@@ -653,6 +654,39 @@ void TVlcPlayerCallsTest::playWhileTheEngineStops()
                  .replaceInStrings(QRegularExpression(QStringLiteral(" .*")), QString()),
              QStringList({"libvlc_media_player_stop", "libvlc_media_player_set_media", "libvlc_media_player_play",
                           "libvlc_audio_set_volume", "libvlc_audio_set_mute"}));
+}
+
+// The engine's stop and start would compete with the first frame's decoding
+// and drawing: the engine is given the file only once the window has shown
+// that frame, which needs the GUI thread.
+void TVlcPlayerCallsTest::engineStartsOnceTheFirstPictureShows()
+{
+    QTemporaryDir dir;
+    const QString video = dir.filePath(QStringLiteral("first.avi"));
+    QVERIFY(TestMedia::makeVideo(video, TestMedia::numberedFrames(10, 25)));
+    TPlacedPlayer p;
+    FakeLibVlc::clearCalls(Fake);
+    p.player->Play(video);
+    // Without running the GUI thread's events: FFmpeg has the first frame
+    // once a snapshot of it is saved, and the engine's thread has paused
+    // the media before and waits.
+    const QString still = dir.filePath(QStringLiteral("still.png"));
+    QVERIFY(p.player->Snapshot(still));
+    QCOMPARE(TestMedia::frameNumberOf(QImage(still)), 0);
+    QDeadlineTimer limit(10000);
+    while (callsOf({"libvlc_media_player_set_pause", "libvlc_media_player_stop"}).isEmpty() && !limit.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QCOMPARE(callsOf({"libvlc_media_player_set_pause", "libvlc_media_player_stop", "libvlc_media_player_set_media",
+                      "libvlc_media_player_play"}),
+             QStringList({"libvlc_media_player_set_pause 1"}));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
+    QVERIFY(p.player->IsRestShown());
+    QCOMPARE(callsOf({"libvlc_media_player_set_pause", "libvlc_media_player_stop", "libvlc_media_player_set_media",
+                      "libvlc_media_player_play"})
+                 .replaceInStrings(QRegularExpression(QStringLiteral(" .*")), QString()),
+             QStringList({"libvlc_media_player_set_pause", "libvlc_media_player_stop", "libvlc_media_player_set_media",
+                          "libvlc_media_player_play"}));
 }
 
 // Files chosen one after another while the engine is still stopping: each
