@@ -9,7 +9,11 @@
 //                  the same step as an exact relative seek over its socket;
 //   click -> first picture: a click on the other file until its first frame
 //                  is on screen (the window's 200 ms settling delay shown
-//                  apart), against mpv's loadfile until its first frame.
+//                  apart), against mpv's loadfile until its first frame;
+//                  once a step after the first frame of the file before,
+//                  while the engine may still be opening that file, and
+//                  once after the engine has opened it and rests, as mpv
+//                  has at its loadfile after its exact seek.
 // Run under an X server, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1200x24" bench_steps [runs]
 
@@ -150,7 +154,7 @@ int main(int argc, char* argv[])
         return firstNumbers[names.indexOf(QFileInfo(APath).fileName())];
     };
 
-    std::vector<double> forward, back, click;
+    std::vector<double> forward, back, click, clickSettled;
     {
         std::optional<QString> answer = media.filePath(names[0]);
         TOpenDialog::SetRunner([&](QWidget*, const QString&, const QString&) { return answer; });
@@ -195,13 +199,22 @@ int main(int argc, char* argv[])
             if (!measuredStep(Qt::Key_Left, Qt::NoModifier, --frame, &back))
                 return 1;
         }
-        for (int run = 0; run < runs; ++run) {
+        TVlcPlayer* const player = access.Player();
+        const auto engineSettled = [&] {
+            return !player->IsEngineBusy() && player->GetState() == vlcPlayer_Paused;
+        };
+        for (int run = 0; run < 2 * runs; ++run) {
+            const bool settled = run % 2 == 1;
             // The file shown rests away from its first frame, so that the
             // other file's first frame is plainly another picture.
             const int shownFirst = firstNumberOf(access.FileName());
             if (!measuredStep(Qt::Key_Right, Qt::NoModifier,
-                              shownFirst + access.Player()->GetVideoPosInMs() / (1000 / Fps) + 1, nullptr))
+                              shownFirst + player->GetVideoPosInMs() / (1000 / Fps) + 1, nullptr))
                 return 1;
+            if (settled && !RunUntil(engineSettled)) {
+                std::fprintf(stderr, "the engine did not come to rest on %s\n", qPrintable(access.FileName()));
+                return 1;
+            }
             const QString other = names[(names.indexOf(QFileInfo(access.FileName()).fileName()) + 1) % 2];
             QListWidgetItem* item = list->findItems(other, Qt::MatchExactly).first();
             clock.start();
@@ -211,7 +224,7 @@ int main(int argc, char* argv[])
                              FrameOnScreen(area));
                 return 1;
             }
-            click.push_back(Ms(clock));
+            (settled ? clickSettled : click).push_back(Ms(clock));
         }
         window.hide();
     }
@@ -274,5 +287,7 @@ int main(int argc, char* argv[])
     Print("step -20 ms -> picture", back, mpvBack);
     Print("click -> first picture", click, mpvOpen);
     Print("  less the 200 ms settling", click, mpvOpen, SettleMs);
+    Print("the same, file before open", clickSettled, mpvOpen);
+    Print("  less the 200 ms settling", clickSettled, mpvOpen, SettleMs);
     return 0;
 }
