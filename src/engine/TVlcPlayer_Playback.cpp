@@ -139,8 +139,7 @@ void TVlcPlayer::PlayNormal(const QString& mrl)
     // this one once that frame is on screen (Rest_FrameReady).
     Rest_Leave();
     const bool location = mrl.contains(QLatin1String("://"));
-    const QString file = location ? QString() : mrl;
-    FFrames->SetFile(file);
+    FFrames->SetFile(location ? QString() : mrl);
     if (!location)
         Rest_At(0, false);
     // Reports still to come about the media before are dropped from here on.
@@ -168,12 +167,12 @@ void TVlcPlayer::PlayNormal(const QString& mrl)
         media->AddOption(QLatin1String(option));
     FMediaMrl = media->GetMrl();
     const WId window = FPlayerWinCtrl->winId();
-    FCommands.Post([this, media = std::move(media), window, file, count = FMediaCount.load()]() mutable {
+    FCommands.Post([this, media = std::move(media), window, location, count = FMediaCount.load()]() mutable {
         // The engine's stop and start take both cores and draw on the
         // display: beside them, the first frame, decoded alone on one core,
         // would reach the screen several times later. The media before
         // stays paused meanwhile, under the new file's first picture.
-        if (!file.isEmpty()) {
+        if (!location) {
             LibVlcEntries.libvlc_media_player_set_pause(p_mi.get(), 1);
             Engine_AwaitStart(count);
         }
