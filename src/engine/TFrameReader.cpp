@@ -85,10 +85,21 @@ struct TFrameReader::TState
     TFormatRef Format;
     TCodecRef Codec;
     TPacketRef Packet {av_packet_alloc()};
-    TSwsRef Scaler;
-    int ScalerWidth = 0;
-    int ScalerHeight = 0;
-    AVPixelFormat ScalerSource = AV_PIX_FMT_NONE;
+    // A converter for pictures of one size and pixel format.
+    struct TScaler
+    {
+        TSwsRef Context;
+        int Width = 0;
+        int Height = 0;
+        AVPixelFormat Source = AV_PIX_FMT_NONE;
+    };
+    // Exact rounding and full chroma keep flat colours flat at their edges.
+    static constexpr int ExactFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
+    // FFmpeg's own quick path: within two levels of the exact colours where
+    // the picture is flat, and a tenth of the time or less.
+    static constexpr int QuickFlags = SWS_BILINEAR;
+    TScaler Exact;
+    TScaler Quick;
     AVStream* Stream = nullptr;
     // The decoder has been given the end of the stream.
     bool Draining = false;
@@ -200,17 +211,17 @@ struct TFrameReader::TState
         return !entry || entry->timestamp <= TimestampOf(Next.get());
     }
 
-    // The converter for pictures of AFrame's size from ASource, made anew
-    // when they change. It converts in slices on every core: on one, an HD
-    // picture took as long to convert as to decode.
-    SwsContext* ScalerFor(const AVFrame* AFrame, AVPixelFormat ASource)
+    // AScaler made for pictures of AFrame's size from ASource with AFlags,
+    // made anew when they change. It converts in slices on every core: on
+    // one, an HD picture took as long to convert exactly as to decode.
+    static SwsContext* ScalerFor(TScaler& AScaler, int AFlags, const AVFrame* AFrame, AVPixelFormat ASource)
     {
-        if (Scaler && ScalerWidth == AFrame->width && ScalerHeight == AFrame->height && ScalerSource == ASource)
-            return Scaler.get();
-        Scaler.reset(sws_alloc_context());
-        if (!Scaler)
+        if (AScaler.Context && AScaler.Width == AFrame->width && AScaler.Height == AFrame->height
+            && AScaler.Source == ASource)
+            return AScaler.Context.get();
+        AScaler.Context.reset(sws_alloc_context());
+        if (!AScaler.Context)
             return nullptr;
-        // Exact rounding and full chroma keep flat colours flat at their edges.
         const std::pair<const char*, int64_t> options[] = {
             {"srcw", AFrame->width},
             {"srch", AFrame->height},
@@ -218,28 +229,31 @@ struct TFrameReader::TState
             {"dstw", AFrame->width},
             {"dsth", AFrame->height},
             {"dst_format", AV_PIX_FMT_RGB32},
-            {"sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP},
+            {"sws_flags", AFlags},
             {"threads", 0}, // one per core
         };
         bool set = true;
         for (const auto& [name, value] : options)
-            set = set && av_opt_set_int(Scaler.get(), name, value, 0) >= 0;
-        if (!set || sws_init_context(Scaler.get(), nullptr, nullptr) < 0) {
-            Scaler.reset();
+            set = set && av_opt_set_int(AScaler.Context.get(), name, value, 0) >= 0;
+        if (!set || sws_init_context(AScaler.Context.get(), nullptr, nullptr) < 0) {
+            AScaler.Context.reset();
             return nullptr;
         }
-        ScalerWidth = AFrame->width;
-        ScalerHeight = AFrame->height;
-        ScalerSource = ASource;
-        return Scaler.get();
+        AScaler.Width = AFrame->width;
+        AScaler.Height = AFrame->height;
+        AScaler.Source = ASource;
+        return AScaler.Context.get();
     }
 
-    QImage ToImage(const AVFrame* AFrame)
+    // AFrame in RGB, converted exactly unless AQuick.
+    QImage ToImage(const AVFrame* AFrame, bool AQuick = false)
     {
         bool fullRange = AFrame->color_range == AVCOL_RANGE_JPEG;
         const AVPixelFormat source = WithoutJpegRange(AVPixelFormat(AFrame->format), fullRange);
         QImage image(AFrame->width, AFrame->height, QImage::Format_RGB32);
-        SwsContext* scaler = image.isNull() ? nullptr : ScalerFor(AFrame, source);
+        SwsContext* scaler = image.isNull() ? nullptr
+                                            : AQuick ? ScalerFor(Quick, QuickFlags, AFrame, source)
+                                                     : ScalerFor(Exact, ExactFlags, AFrame, source);
         if (!scaler)
             return {};
         const int* matrix = sws_getCoefficients(ColourMatrixOf(AFrame));
@@ -266,7 +280,9 @@ struct TFrameReader::TState
     // The frame of the stream's first packet, decoded on its own, or null
     // when that packet is no key frame; APacket is that packet. Decoded in
     // order, a stream with reordered frames gives out its first frame only
-    // after those that follow it in decoding order.
+    // after those that follow it in decoding order. It is converted by the
+    // quick path: the exact conversion of an HD picture, beside the
+    // engine's start, took as long again as its decoding.
     TFrame FirstFrameAlone(const AVCodec* ADecoder, AVPacket* APacket)
     {
         for (;;) {
@@ -288,7 +304,7 @@ struct TFrameReader::TState
             || !frame->key_frame)
             return {};
         TFrame result;
-        result.Image = ToImage(frame.get());
+        result.Image = ToImage(frame.get(), true);
         result.DisplayAspect = AspectOf(frame.get());
         result.StartMs = 0;
         result.EndMs = std::max<qint64>(1, MsAtTs(OriginTs + FrameTs));

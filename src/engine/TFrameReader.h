@@ -49,7 +49,8 @@ public:
     // first frame as soon as it is decoded on its own, with the video's
     // length (LengthMs), before the reader decodes the frames after it to
     // measure the stream: a newly chosen file's first picture need not wait
-    // for those.
+    // for those. Its colours are FFmpeg's quick conversion, within a few
+    // levels of the exact ones that FrameAt gives for the same frame.
     using TFirstFrameHandler = std::function<void(const TFrame& AFrame, qint64 ALengthMs)>;
     explicit TFrameReader(const QString& sPath, std::stop_token AStop = {},
                           const TFirstFrameHandler& AFirstFrame = {});

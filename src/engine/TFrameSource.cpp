@@ -23,10 +23,8 @@ struct TFrameSource::TShared
 
     // Requests made; a job of an older one is moot.
     std::atomic<quint64> Generation {0};
-    // The time of the latest request, and the request last answered with
-    // the first frame while the file was being opened.
+    // The time of the latest request.
     std::atomic<qint64> RequestedMs {-1};
-    std::atomic<quint64> Served {0};
 
     struct TWanted
     {
@@ -48,7 +46,10 @@ struct TFrameSource::TShared
         if (AWanted.Path.isEmpty())
             return nullptr;
         if (!Reader || ReaderPath != AWanted.Path) {
-            Reader.reset();
+            // The reader before goes once the new file's first frame is
+            // out: freeing its decoder's threads and pictures took up to
+            // 20 ms.
+            std::unique_ptr<TFrameReader> before = std::move(Reader);
             TFrameReader::TFirstFrameHandler firstFrame;
             if (AFirstFrame) {
                 // A step from the first frame, taken as soon as it shows, is
@@ -57,6 +58,7 @@ struct TFrameSource::TShared
                 firstFrame = [&](const TFrameReader::TFrame& AFrame, qint64 ALengthMs) {
                     Told(AWanted.Path, 0, ALengthMs);
                     AFirstFrame(AFrame);
+                    before.reset();
                 };
             }
             Reader = std::make_unique<TFrameReader>(AWanted.Path, AWanted.Stop, firstFrame);
@@ -132,7 +134,6 @@ std::function<void(const TFrameReader::TFrame&)> TFrameSource::FirstFrameHandler
         const qint64 ms = F->RequestedMs;
         if (ms < AFrame.StartMs || ms >= AFrame.EndMs)
             return;
-        F->Served = generation;
         Deliver(generation, ms, AFrame);
     };
 }
@@ -153,7 +154,7 @@ void TFrameSource::Request(qint64 AMs)
         if (shared->Generation != generation)
             return;
         TFrameReader::TFrame frame = shared->FrameAt(shared->CurrentlyWanted(), AMs, FirstFrameHandler());
-        if (shared->Generation != generation || shared->Served == generation)
+        if (shared->Generation != generation)
             return;
         // The source waits for this job before it goes, so it is still there.
         Deliver(generation, AMs, frame);

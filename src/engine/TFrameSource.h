@@ -13,7 +13,9 @@
 // that the GUI thread never waits for a decoder. A frame the GUI asks for
 // arrives by frameReady; a newer request makes the older ones moot. Another
 // thread can wait for a frame with Take; it gets the very picture the GUI was
-// given for the same frame.
+// given for the same frame. A newly chosen file's first frame, asked for as
+// it opens, comes twice: at once in FFmpeg's quick colours (see
+// TFrameReader's first-frame handler), then in the exact ones.
 class TFrameSource : public QObject
 {
     Q_OBJECT
@@ -47,8 +49,8 @@ signals:
     void frameReady(qint64 ARequestedMs, const TFrameReader::TFrame& AFrame);
 
 private:
-    // Answers the latest request with a file's first frame while the file
-    // is being opened, when that is the frame asked for.
+    // Answers the latest request early with a file's first frame while the
+    // file is being opened, when that is the frame asked for.
     std::function<void(const TFrameReader::TFrame&)> FirstFrameHandler();
     void Deliver(quint64 AGeneration, qint64 AMs, const TFrameReader::TFrame& AFrame);
     struct TShared;

@@ -96,10 +96,13 @@ private slots:
         QVERIFY2(qAbs(reader.LengthMs() - frames * frameMs) <= (cutIndex ? frameMs : 0),
                  qPrintable(QString::number(reader.LengthMs())));
         // The first frame, decoded on its own while the file opened, is the
-        // very frame the reader gives for the start.
+        // frame the reader gives for the start, in colours within a few
+        // levels of its exact ones.
         QCOMPARE(first.size(), 1);
         const TFrameReader::TFrame start = reader.FrameAt(0);
-        QVERIFY(first[0].Image == start.Image);
+        QCOMPARE(TestMedia::frameNumberOf(first[0].Image), TestMedia::frameNumberOf(start.Image));
+        QVERIFY2(TestMedia::meanAbsDiff(first[0].Image, start.Image) < 3.0,
+                 qPrintable(QString::number(TestMedia::meanAbsDiff(first[0].Image, start.Image))));
         QCOMPARE(first[0].StartMs, qint64(0));
         QCOMPARE(first[0].EndMs, frameMs);
         QCOMPARE(first[0].DisplayAspect, start.DisplayAspect);
@@ -319,9 +322,10 @@ private slots:
         QCOMPARE(TestMedia::frameNumberOf(source.Take(1000).Image), 25);
     }
 
-    // Asked for the start of a file just chosen, the source answers once,
-    // with the first frame, and decodes on from there.
-    void sourceAnswersTheStartOnce_data()
+    // Asked for the start of a file just chosen, the source answers at once
+    // with the first frame in FFmpeg's quick colours, then once more with
+    // the same frame in the exact ones, and decodes on from there.
+    void sourceAnswersTheStartAtOnceThenExactly_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("fps");
@@ -329,7 +333,7 @@ private slots:
             QTest::newRow(qPrintable(clip.name)) << clip.name << clip.format.fps;
     }
 
-    void sourceAnswersTheStartOnce()
+    void sourceAnswersTheStartAtOnceThenExactly()
     {
         QFETCH(QString, name);
         QFETCH(int, fps);
@@ -341,14 +345,20 @@ private slots:
         source.Request(0);
         QVERIFY(ready.wait(30000));
         WaitUntilQuiet(ready);
-        QCOMPARE(ready.size(), 1);
+        QCOMPARE(ready.size(), 2);
         // Known as the first frame shows, also while the reader still
         // measures the stream.
         QCOMPARE(lengthsWhenReady.first(), TFrameReader(Path(name)).LengthMs());
-        QCOMPARE(ready.first().at(0).toLongLong(), qint64(0));
-        const auto start = ready.first().at(1).value<TFrameReader::TFrame>();
-        QCOMPARE(TestMedia::frameNumberOf(start.Image), 0);
-        QCOMPARE(start.EndMs, qint64(1000 / fps));
+        const auto quick = ready.at(0).at(1).value<TFrameReader::TFrame>();
+        const auto exact = ready.at(1).at(1).value<TFrameReader::TFrame>();
+        for (const QList<QVariant>& answer : std::as_const(ready))
+            QCOMPARE(answer.at(0).toLongLong(), qint64(0));
+        QCOMPARE(TestMedia::frameNumberOf(quick.Image), 0);
+        QCOMPARE(quick.StartMs, qint64(0));
+        QCOMPARE(quick.EndMs, qint64(1000 / fps));
+        QCOMPARE(exact.StartMs, quick.StartMs);
+        QCOMPARE(exact.EndMs, quick.EndMs);
+        QVERIFY(exact.Image == TFrameReader(Path(name)).FrameAt(0).Image);
 
         ready.clear();
         source.Request(1000 / fps);
