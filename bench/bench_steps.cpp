@@ -58,17 +58,34 @@ constexpr QRect MpvWindow(0, 0, 960, 540);
 
 // The number of the frame on screen in AArea (global pixels), or -1 while
 // no picture of the video shows there: a black window reads as frame 0, so
-// the test picture under the number must show too.
+// the test picture under the number must show too. Read from two thin
+// strips of the screen: the reading runs every 2 ms on the GUI thread that
+// the window shares, and grabbing the whole picture took most of that
+// thread, and of the X server, from the window being measured.
 int FrameOnScreen(const QRect& AArea)
 {
-    const QImage screen = QGuiApplication::primaryScreen()
-                              ->grabWindow(0, AArea.x(), AArea.y(), AArea.width(), AArea.height())
-                              .toImage()
-                              .convertToFormat(QImage::Format_RGB32);
-    if (!TestMedia::numberedPictureShows(screen, QRectF(screen.rect())))
+    QScreen* const screen = QGuiApplication::primaryScreen();
+    const auto grab = [&](int ATop, int AHeight) {
+        return screen->grabWindow(0, AArea.x(), AArea.y() + ATop, AArea.width(), AHeight)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    // A band across the test picture, three quarters down, which is far
+    // from black in every frame.
+    const QImage below = grab(AArea.height() * 3 / 4, 4);
+    double grey = 0;
+    for (int y = 0; y < below.height(); ++y) {
+        for (int x = 0; x < below.width(); ++x)
+            grey += qGray(below.pixel(x, y));
+    }
+    if (below.isNull() || grey / (below.width() * below.height()) < 20)
         return -1;
+    // The row of the number's cells, a sixth down the picture, taken as
+    // TestMedia::frameNumberOf reads it from the whole picture.
+    const int cellsTop = AArea.height() / 6 - AArea.height() / 24 - 2;
+    const QImage cells = grab(cellsTop, AArea.height() / 12 + 5);
     // The cells at the right edge may lie under the volume bar.
-    return TestMedia::frameNumberOf(screen, QRectF(), 8);
+    return TestMedia::frameNumberOf(cells, QRectF(0, -cellsTop, AArea.width(), AArea.height()), 8);
 }
 
 // Runs the event loop until ADone holds, asked every 2 ms; false after
