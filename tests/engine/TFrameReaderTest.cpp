@@ -343,7 +343,8 @@ private slots:
         connect(&source, &TFrameSource::frameReady, this, [&] { lengthsWhenReady << source.LengthMs(); });
         source.SetFile(Path(name));
         source.Request(0);
-        QVERIFY(ready.wait(30000));
+        // The exact picture comes once the reader has measured the stream.
+        QTRY_VERIFY_WITH_TIMEOUT(ready.size() >= 2, 30000);
         WaitUntilQuiet(ready);
         QCOMPARE(ready.size(), 2);
         // Known as the first frame shows, also while the reader still
