@@ -18,7 +18,11 @@ extern "C" {
 
 #include "services/OrvPath.h"
 
-#include <QBuffer>
+#include <QScopeGuard>
+
+#include <png.h>
+
+#include <csetjmp>
 
 namespace {
 
@@ -76,6 +80,52 @@ int ColourMatrixOf(const AVFrame* AFrame)
     case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
     default: return AFrame->width >= 1280 || AFrame->height > 576 ? SWS_CS_ITU709 : SWS_CS_ITU601;
     }
+}
+
+// zlib's Z_BEST_SPEED.
+constexpr int FastestPngLevel = 1;
+
+// libpng reports an error by jumping back to the setjmp in WritePng.
+[[noreturn]] void OnPngError(png_structp APng, png_const_charp)
+{
+    png_longjmp(APng, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void AppendPngData(png_structp AWriter, png_bytep AData, size_t ALength)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(AWriter))->append(reinterpret_cast<const char*>(AData), qsizetype(ALength));
+}
+
+// ARgb, an RGB32 picture, as a PNG file appended to AFile; false on failure.
+// zlib's fastest level, and every row predicted from the pixel to its left:
+// libpng's own choice of filter for each row, which mpv also makes, took a
+// third longer on a grainy frame, for a file 5 % smaller. libpng jumps
+// back to the setjmp on an error, past every frame in between: nothing from
+// here on may own anything that needs releasing.
+bool WritePng(png_structp AWriter, png_infop AInfo, const QImage& ARgb, QByteArray& AFile)
+{
+    if (setjmp(png_jmpbuf(AWriter)))
+        return false;
+    png_set_write_fn(AWriter, &AFile, AppendPngData, nullptr);
+    png_set_IHDR(AWriter, AInfo, png_uint_32(ARgb.width()), png_uint_32(ARgb.height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(AWriter, FastestPngLevel);
+    png_set_filter(AWriter, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info(AWriter, AInfo);
+    // An RGB32 pixel is 0xffRRGGBB in memory's byte order: libpng is told
+    // where the unused byte and red lie.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png_set_bgr(AWriter);
+    png_set_filler(AWriter, 0, PNG_FILLER_AFTER);
+#else
+    png_set_filler(AWriter, 0, PNG_FILLER_BEFORE);
+#endif
+    for (int y = 0; y < ARgb.height(); ++y)
+        png_write_row(AWriter, ARgb.constScanLine(y));
+    png_write_end(AWriter, AInfo);
+    return true;
 }
 
 } // namespace
@@ -446,13 +496,16 @@ TFrameReader::~TFrameReader() = default;
 
 QByteArray TFrameReader::TFrame::Png() const
 {
-    // zlib's fastest level (Qt maps a PNG quality of 80 to it): on a grainy
-    // 1920 x 1080 frame the default level took four times as long, for a
-    // file only a tenth smaller.
-    constexpr int FastestPngQuality = 80;
+    if (Image.isNull())
+        return {};
+    const QImage rgb = Image.format() == QImage::Format_RGB32 ? Image : Image.convertToFormat(QImage::Format_RGB32);
     QByteArray png;
-    QBuffer buffer(&png);
-    if (Image.isNull() || !Image.save(&buffer, "PNG", FastestPngQuality))
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (!writer)
+        return {};
+    png_infop info = png_create_info_struct(writer);
+    const auto release = qScopeGuard([&] { png_destroy_write_struct(&writer, &info); });
+    if (!info || !WritePng(writer, info, rgb, png))
         return {};
     return png;
 }

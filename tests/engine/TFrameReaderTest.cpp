@@ -232,6 +232,35 @@ private slots:
         QVERIFY(again.Image == first.Image);
     }
 
+    // What S saves holds the picture exactly, as red, green and blue, for
+    // every codec's frame and for a picture whose width leaves rows of an
+    // odd length.
+    void pngHoldsThePicture_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        for (const TClip& clip : Clips())
+            QTest::newRow(qPrintable(clip.name)) << TFrameReader(Path(clip.name)).FrameAt(1000).Image;
+        QImage odd(333, 7, QImage::Format_RGB32);
+        for (int y = 0; y < odd.height(); ++y) {
+            for (int x = 0; x < odd.width(); ++x)
+                odd.setPixel(x, y, qRgb(x % 256, (x * y) % 256, 255 - y));
+        }
+        QTest::newRow("odd width") << odd;
+    }
+
+    void pngHoldsThePicture()
+    {
+        QFETCH(QImage, picture);
+        QVERIFY(!picture.isNull());
+        TFrameReader::TFrame frame;
+        frame.Image = picture;
+        const QByteArray png = frame.Png();
+        const QImage read = QImage::fromData(png, "PNG");
+        QVERIFY(!read.isNull());
+        QVERIFY(!read.hasAlphaChannel());
+        QVERIFY(read.convertToFormat(QImage::Format_RGB32) == picture);
+    }
+
     // What holds no video gives no frame, at once.
     void noVideoNoFrame_data()
     {
