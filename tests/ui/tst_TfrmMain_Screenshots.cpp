@@ -1193,8 +1193,8 @@ private slots:
         hd.size = QSize(1920, 1080);
         const QString video = MediaPath(QStringLiteral("hd.avi"));
         QVERIFY(TestMedia::makeVideo(video, hd));
-        qsizetype saved = 0;
-        for (const int killAfterMs : {300, 700, 1500}) {
+        for (const int killAfterShots : {1, 10, 25}) {
+            const qsizetype before = PngFiles().size();
             QProcess peer;
             peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             peer.start(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshot_peer"), {video, "40"});
@@ -1202,7 +1202,11 @@ private slots:
                                       60000));
             QCOMPARE(peer.readLine().trimmed(), QByteArray("ready"));
             peer.write("go\n");
-            TestLoop::run(killAfterMs);
+            // Killed while it saves its 40: once it has published that many.
+            QVERIFY(TestLoop::waitFor(
+                [&] { return PngFiles().size() >= before + killAfterShots || peer.state() == QProcess::NotRunning; },
+                60000));
+            QVERIFY2(peer.state() == QProcess::Running, "the copy ended before it was killed");
             peer.kill();
             QVERIFY(peer.waitForFinished(30000));
             const QStringList files = PngFiles();
@@ -1213,10 +1217,7 @@ private slots:
                                                                 .arg(name)
                                                                 .arg(QFileInfo(MediaPath(name)).size())));
             }
-            saved = files.size();
         }
-        // The kills came while screenshots were being saved.
-        QVERIFY(saved > 0);
     }
 
     void deleteWithoutSelectionAsksNothing()
