@@ -101,7 +101,8 @@ void AppendPngData(png_structp AWriter, png_bytep AData, size_t ALength)
 // ARgb, an RGB32 picture, as a PNG file appended to AFile; false on failure.
 // zlib's fastest level, and every row predicted from the pixel to its left:
 // libpng's own choice of filter for each row, which mpv also makes, took a
-// third longer on a grainy frame, for a file 5 % smaller. libpng jumps
+// third longer on a grainy HD frame and nearly three times as long on a
+// clean one, for files 5 to 14 % smaller. libpng jumps
 // back to the setjmp on an error, past every frame in between: nothing from
 // here on may own anything that needs releasing.
 bool WritePng(png_structp AWriter, png_infop AInfo, const QImage& ARgb, QByteArray& AFile)
