@@ -102,9 +102,9 @@ void AppendPngData(png_structp AWriter, png_bytep AData, size_t ALength)
 // zlib's fastest level, and every row predicted from the pixel to its left:
 // libpng's own choice of filter for each row, which mpv also makes, took a
 // third longer on a grainy HD frame and nearly three times as long on a
-// clean one, for files 5 to 14 % smaller. libpng jumps
-// back to the setjmp on an error, past every frame in between: nothing from
-// here on may own anything that needs releasing.
+// clean one, for files 5 to 14 % smaller. libpng jumps back to the setjmp
+// on an error, past every frame in between: nothing from here on may own
+// anything that needs releasing.
 bool WritePng(png_structp AWriter, png_infop AInfo, const QImage& ARgb, QByteArray& AFile)
 {
     if (setjmp(png_jmpbuf(AWriter)))
@@ -499,7 +499,8 @@ QByteArray TFrameReader::TFrame::Png() const
 {
     if (Image.isNull())
         return {};
-    const QImage rgb = Image.format() == QImage::Format_RGB32 ? Image : Image.convertToFormat(QImage::Format_RGB32);
+    // The image itself when it is RGB32 already, as every frame's is.
+    const QImage rgb = Image.convertToFormat(QImage::Format_RGB32);
     QByteArray png;
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (!writer)
