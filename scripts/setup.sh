@@ -4,12 +4,16 @@
 #   scripts/setup.sh test   install what testing needs, build, run the whole test suite
 #   scripts/setup.sh build  install what building needs and build only
 # Environment: BUILD_DIR (default build), SCENORA_SANITIZE (empty, address or thread),
-# SCENORA_TESTS (a CTest name pattern: test builds and runs only the matching tests).
+# SCENORA_TESTS (a CTest name pattern: test builds and runs only the matching tests),
+# SCENORA_TIMES (a file to which the time of each stage is added, a line each).
+# Each stage's time is printed at the end.
 set -euo pipefail
 
 mode=${1:-run}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
+# Tests run side by side, more of them than there are cores (see test below).
+test_jobs=$(($(nproc) * 2))
 
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libvlc-dev libgl-dev libxcb1-dev libpng-dev zlib1g-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
@@ -22,6 +26,25 @@ run_packages=(libvlc5 vlc-plugin-base vlc-plugin-video-output libqt6svg6 ffmpeg)
 # does, and dbus-daemon for a session bus of the test's own (dbus-run-session).
 test_packages=(xvfb xauth xdotool x11-apps x11-utils imagemagick desktop-file-utils appstream dpkg-dev file lintian
     weston xwayland qt6-wayland xclip dbus-daemon)
+
+stage_times=()
+# Runs a stage and keeps its time, also when it fails.
+timed() {
+    local stage=$1 start=$SECONDS rc=0
+    shift
+    "$@" || rc=$?
+    stage_times+=("$stage $((SECONDS - start)) s")
+    return "$rc"
+}
+report_times() {
+    [ ${#stage_times[@]} -gt 0 ] || return 0
+    local pass=${build_dir##*/} line
+    echo "Times ($pass): $(IFS=,; echo "${stage_times[*]}" | sed 's/,/, /g')"
+    if [ -n "${SCENORA_TIMES:-}" ]; then
+        for line in "${stage_times[@]}"; do echo "$pass $line"; done >>"$SCENORA_TIMES"
+    fi
+}
+trap report_times EXIT
 
 install_missing() {
     local missing=()
@@ -52,8 +75,8 @@ build() {
 
 case "$mode" in
     build)
-        install_missing "${build_packages[@]}" "${run_packages[@]}"
-        build
+        timed install install_missing "${build_packages[@]}" "${run_packages[@]}"
+        timed build build
         ;;
     run)
         install_missing "${build_packages[@]}" "${run_packages[@]}"
@@ -62,15 +85,15 @@ case "$mode" in
         exec "$build_dir/bin/scenora"
         ;;
     test)
-        install_missing "${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}"
-        build
+        timed install install_missing "${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}"
+        timed build build
         cd "$build_dir"
-        ctest_args=(--output-on-failure)
+        # Each test runs on an X server of its own (tests/support/XServer.sh),
+        # so tests run side by side: most of a window test's time is spent
+        # waiting for the engine and the screen, not computing.
+        ctest_args=(--output-on-failure --parallel "$test_jobs")
         [ -z "${SCENORA_TESTS:-}" ] || ctest_args+=(-R "$SCENORA_TESTS")
-        if [ -z "${DISPLAY:-}" ]; then
-            exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest "${ctest_args[@]}"
-        fi
-        exec ctest "${ctest_args[@]}"
+        timed tests ctest "${ctest_args[@]}"
         ;;
     *)
         echo "usage: $0 run|test|build" >&2
