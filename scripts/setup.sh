@@ -24,8 +24,10 @@ run_packages=(libvlc5 vlc-plugin-base vlc-plugin-video-output libqt6svg6 ffmpeg)
 # Wayland desktop has and which the program must not end up on.
 # The screenshot sharing tests: xclip to read the clipboard as another program
 # does, and dbus-daemon for a session bus of the test's own (dbus-run-session).
+# gdb, with which Qt Test prints the stack of every thread of a test that hangs
+# or crashes.
 test_packages=(xvfb xauth xdotool x11-apps x11-utils imagemagick desktop-file-utils appstream dpkg-dev file lintian
-    weston xwayland qt6-wayland xclip dbus-daemon)
+    weston xwayland qt6-wayland xclip dbus-daemon gdb)
 
 stage_times=()
 # Runs a stage and keeps its time, also when it fails.

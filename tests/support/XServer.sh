@@ -28,9 +28,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb writes its display number once it accepts clients.
+# Xvfb writes its display number once it accepts clients. Its screen saver
+# is off: the tests read the screen, also after ten minutes without input.
 mkfifo "$session/ready"
-Xvfb -displayfd 3 -screen 0 "$screen" "${dpi[@]}" -nolisten tcp \
+Xvfb -displayfd 3 -screen 0 "$screen" "${dpi[@]}" -s 0 -nolisten tcp \
     3>"$session/ready" >"$session/server.log" 2>&1 &
 server_pid=$!
 number=
