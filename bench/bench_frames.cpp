@@ -10,6 +10,11 @@
 //   PNG: the picture written as S writes it;
 //   ffmpeg: `ffmpeg -ss T -i video -frames:v 1 out.png` writing a frame in
 //   the GOP's middle, for comparison (its process start included).
+// Then, for a 5 min 640 x 360 H.264 AVI without an index (a recording cut
+// off), the rest after playing far: the frame at 4:50 with the reader at the
+// start, and the frame 1 min later; and the memory the reader holds at rest
+// (resident, after its frame at 5 s) on 1920 x 1080 H.264 and on an
+// 8000 x 8000 MJPEG, which it refuses.
 // Needs the ffmpeg tool to make the videos.
 
 #include "BenchMedian.h"
@@ -20,6 +25,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -40,6 +46,16 @@ void Timed(TFigures& AFigures, T AWork)
     timer.start();
     AWork();
     AFigures.push_back(timer.nsecsElapsed() / 1e6);
+}
+
+// The process's resident memory in MB.
+double ResidentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / 1e6 : 0;
 }
 
 } // namespace
@@ -105,6 +121,51 @@ int main(int argc, char** argv)
                     BenchMedian(ffmpeg), wrong ? "   WRONG FRAMES" : "");
         if (wrong)
             return 1;
+    }
+
+    // No index: a rest after playing far.
+    {
+        VideoFormat long5min = withGrain(withCodec(VideoFormat {}, h264LongGop()));
+        long5min.durationMs = 300000;
+        long5min.size = QSize(640, 360);
+        const QString video = dir.filePath(QStringLiteral("no-index.avi"));
+        if (!makeVideo(video, long5min) || !cutIndex(video)) {
+            std::fprintf(stderr, "cannot make the video without an index\n");
+            return 1;
+        }
+        TFigures far, further;
+        for (int run = 0; run < 3; ++run) {
+            TFrameReader reader(video);
+            reader.FrameAt(0);
+            Timed(far, [&] { reader.FrameAt(290000); });
+            Timed(further, [&] { reader.FrameAt(230000); });
+        }
+        std::printf("\nno index, 5 min 640x360: rest at 4:50 from the start %.1f ms, then at 3:50 %.1f ms (medians)\n",
+                    BenchMedian(far), BenchMedian(further));
+    }
+
+    // Memory held by the reader at rest.
+    {
+        VideoFormat hd = withCodec(VideoFormat {}, h264LongGop());
+        hd.size = QSize(1920, 1080);
+        VideoFormat huge;
+        huge.size = QSize(8000, 8000);
+        huge.durationMs = 1000;
+        huge.fps = 5;
+        huge.source = QStringLiteral("color=c=blue");
+        for (const auto& [name, format] : {std::pair {"1920x1080 H.264", hd}, std::pair {"8000x8000 MJPEG", huge}}) {
+            const QString video = dir.filePath(QStringLiteral("memory.avi"));
+            if (!makeVideo(video, format))
+                return 1;
+            const double before = ResidentMb();
+            double held = 0;
+            {
+                TFrameReader reader(video);
+                reader.FrameAt(5000);
+                held = ResidentMb() - before;
+            }
+            std::printf("reader at rest, %s: %.0f MB resident\n", name, held);
+        }
     }
     return 0;
 }

@@ -11,10 +11,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
+
+#include "engine/TFrameConverter.h"
 
 #include "services/OrvPath.h"
 
@@ -42,45 +41,10 @@ struct TPacketFree
 {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
-struct TSwsFree
-{
-    void operator()(SwsContext* p) const { sws_freeContext(p); }
-};
 using TFormatRef = std::unique_ptr<AVFormatContext, TFormatClose>;
 using TCodecRef = std::unique_ptr<AVCodecContext, TCodecFree>;
 using TAvFrameRef = std::unique_ptr<AVFrame, TFrameFree>;
 using TPacketRef = std::unique_ptr<AVPacket, TPacketFree>;
-using TSwsRef = std::unique_ptr<SwsContext, TSwsFree>;
-
-// The JPEG pixel formats are the plain ones at full range; swscale wants
-// the range said, not implied.
-AVPixelFormat WithoutJpegRange(AVPixelFormat AFormat, bool& AFullRange)
-{
-    switch (AFormat) {
-    case AV_PIX_FMT_YUVJ420P: AFullRange = true; return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P: AFullRange = true; return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P: AFullRange = true; return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P: AFullRange = true; return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P: AFullRange = true; return AV_PIX_FMT_YUV411P;
-    default: return AFormat;
-    }
-}
-
-// The colour matrix of a frame: the one it is tagged with, else, as players
-// do, the HD one for pictures larger than SD and the SD one otherwise.
-int ColourMatrixOf(const AVFrame* AFrame)
-{
-    switch (AFrame->colorspace) {
-    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
-    case AVCOL_SPC_FCC: return SWS_CS_FCC;
-    case AVCOL_SPC_BT470BG: return SWS_CS_ITU601;
-    case AVCOL_SPC_SMPTE170M: return SWS_CS_SMPTE170M;
-    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
-    case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
-    default: return AFrame->width >= 1280 || AFrame->height > 576 ? SWS_CS_ITU709 : SWS_CS_ITU601;
-    }
-}
 
 // zlib's Z_BEST_SPEED.
 constexpr int FastestPngLevel = 1;
@@ -136,24 +100,14 @@ struct TFrameReader::TState
     TFormatRef Format;
     TCodecRef Codec;
     TPacketRef Packet {av_packet_alloc()};
-    // A converter for pictures of one size and pixel format.
-    struct TScaler
-    {
-        TSwsRef Context;
-        int Width = 0;
-        int Height = 0;
-        AVPixelFormat Source = AV_PIX_FMT_NONE;
-    };
-    // Exact rounding and full chroma keep flat colours flat at their edges.
-    static constexpr int ExactFlags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
-    // FFmpeg's own quick path: within two levels of the exact colours where
-    // the picture is flat, and a tenth of the time or less.
-    static constexpr int QuickFlags = SWS_BILINEAR;
-    TScaler Exact;
-    TScaler Quick;
+    TFrameConverter Converter;
     AVStream* Stream = nullptr;
     // The decoder has been given the end of the stream.
     bool Draining = false;
+    // The file stamps its packets in decoding order (AVI).
+    bool DecodingOrderStamps = false;
+    // The index lists every packet: the file's own, or one read to the end.
+    bool IndexComplete = false;
     // The frame last looked for, and the one after it (null at the end).
     TAvFrameRef Current;
     TAvFrameRef Next;
@@ -171,7 +125,9 @@ struct TFrameReader::TState
     // The picture of the frame at ImageTs, converted once.
     qint64 ImageTs = AV_NOPTS_VALUE;
     QImage Image;
-    double Aspect = 1;
+    // Why the file gives no frames, and the size of its pictures on screen.
+    TFault Fault = TFault::Unreadable;
+    QSize FrameSize;
 
     // The time of the frame last decoded, and one frame's length, in the
     // stream's time base.
@@ -203,12 +159,20 @@ struct TFrameReader::TState
                 return nullptr;
             const int received = avcodec_receive_frame(Codec.get(), frame.get());
             if (received == 0) {
-                // The frames the decoder gives out once the stream has ended
-                // come without a time: each follows the one before.
-                if (frame->best_effort_timestamp == AV_NOPTS_VALUE)
-                    frame->best_effort_timestamp = frame->pts != AV_NOPTS_VALUE ? frame->pts
-                                                   : LastTs != AV_NOPTS_VALUE   ? LastTs + FrameTs
-                                                                                : OriginTs;
+                // AVI stamps each packet with its place in decoding order,
+                // and a decoder that reorders frames gives each out as the
+                // packet as many places later comes in: that packet's stamp
+                // is the frame's, late by the reordering delay. FFmpeg's own
+                // guess takes the first frame after a start or a seek from
+                // the picture time that its MPEG-1 parser gives the packet,
+                // a frame early. The frames the decoder gives out once the
+                // stream has ended come without a time: each follows the one
+                // before.
+                const qint64 following = LastTs != AV_NOPTS_VALUE ? LastTs + FrameTs : OriginTs;
+                if (DecodingOrderStamps)
+                    frame->best_effort_timestamp = frame->pkt_dts != AV_NOPTS_VALUE ? frame->pkt_dts : following;
+                else if (frame->best_effort_timestamp == AV_NOPTS_VALUE)
+                    frame->best_effort_timestamp = frame->pts != AV_NOPTS_VALUE ? frame->pts : following;
                 LastTs = frame->best_effort_timestamp;
                 return frame;
             }
@@ -262,78 +226,62 @@ struct TFrameReader::TState
         return !entry || entry->timestamp <= TimestampOf(Next.get());
     }
 
-    // AScaler made for pictures of AFrame's size from ASource with AFlags,
-    // made anew when they change. It converts in slices on every core: on
-    // one, an HD picture took as long to convert exactly as to decode.
-    static SwsContext* ScalerFor(TScaler& AScaler, int AFlags, const AVFrame* AFrame, AVPixelFormat ASource)
+    // A file without an index (a recording cut off) gets one from FFmpeg as
+    // its packets are read, so a time far past the last packet read would be
+    // reached by decoding every frame on the way: 2.9 s for 5 min of a
+    // 640x360 video. Reading the packets alone, on from the last one
+    // indexed, takes a small part of that and leaves the index to seek by.
+    // The decoder must be sought afterwards. False when nothing was read.
+    bool ReadIndexTo(qint64 ATs)
     {
-        if (AScaler.Context && AScaler.Width == AFrame->width && AScaler.Height == AFrame->height
-            && AScaler.Source == ASource)
-            return AScaler.Context.get();
-        AScaler.Context.reset(sws_alloc_context());
-        if (!AScaler.Context)
-            return nullptr;
-        const std::pair<const char*, int64_t> options[] = {
-            {"srcw", AFrame->width},
-            {"srch", AFrame->height},
-            {"src_format", ASource},
-            {"dstw", AFrame->width},
-            {"dsth", AFrame->height},
-            {"dst_format", AV_PIX_FMT_RGB32},
-            {"sws_flags", AFlags},
-            {"threads", 0}, // one per core
-        };
-        bool set = true;
-        for (const auto& [name, value] : options)
-            set = set && av_opt_set_int(AScaler.Context.get(), name, value, 0) >= 0;
-        if (!set || sws_init_context(AScaler.Context.get(), nullptr, nullptr) < 0) {
-            AScaler.Context.reset();
-            return nullptr;
+        if (IndexComplete)
+            return false;
+        const int entries = avformat_index_get_entries_count(Stream);
+        const AVIndexEntry* last = entries > 0 ? avformat_index_get_entry(Stream, entries - 1) : nullptr;
+        if (!last || last->timestamp + ReadAheadTs() >= ATs
+            || av_seek_frame(Format.get(), Stream->index, last->timestamp, AVSEEK_FLAG_ANY) < 0)
+            return false;
+        for (;;) {
+            if (Stop.stop_requested())
+                return true;
+            if (av_read_frame(Format.get(), Packet.get()) < 0) {
+                IndexComplete = true;
+                return true;
+            }
+            const bool reached = Packet->stream_index == Stream->index && Packet->dts != AV_NOPTS_VALUE
+                                 && Packet->dts >= ATs;
+            av_packet_unref(Packet.get());
+            if (reached)
+                return true;
         }
-        AScaler.Width = AFrame->width;
-        AScaler.Height = AFrame->height;
-        AScaler.Source = ASource;
-        return AScaler.Context.get();
     }
 
-    // AFrame in RGB, converted exactly unless AQuick.
-    QImage ToImage(const AVFrame* AFrame, bool AQuick = false)
+    // How far past the index's end decoding on is quicker than reading the
+    // packets there and seeking: two seconds of frames.
+    qint64 ReadAheadTs() const { return av_rescale_q(2, AVRational {1, 1}, Stream->time_base); }
+
+    // AFrame's picture as the screen shows it, pixels made square; null
+    // when it is larger than the reader takes.
+    QImage ToImage(const AVFrame* AFrame)
     {
-        bool fullRange = AFrame->color_range == AVCOL_RANGE_JPEG;
-        const AVPixelFormat source = WithoutJpegRange(AVPixelFormat(AFrame->format), fullRange);
-        QImage image(AFrame->width, AFrame->height, QImage::Format_RGB32);
-        SwsContext* scaler = image.isNull() ? nullptr
-                                            : AQuick ? ScalerFor(Quick, QuickFlags, AFrame, source)
-                                                     : ScalerFor(Exact, ExactFlags, AFrame, source);
-        if (!scaler)
+        const QSize shown = TFrameConverter::DisplaySize(QSize(AFrame->width, AFrame->height), SampleAspectOf(AFrame));
+        if (!FitsInMemory(shown))
             return {};
-        const int* matrix = sws_getCoefficients(ColourMatrixOf(AFrame));
-        sws_setColorspaceDetails(scaler, matrix, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
-                                 1 << 16, 1 << 16);
-        // The picture is written into the image, whose buffer the frame only borrows.
-        TAvFrameRef target(av_frame_alloc());
-        if (!target)
-            return {};
-        target->buf[0] = av_buffer_create(image.bits(), size_t(image.sizeInBytes()), [](void*, uint8_t*) {},
-                                          nullptr, 0);
-        if (!target->buf[0])
-            return {};
-        target->data[0] = image.bits();
-        target->linesize[0] = int(image.bytesPerLine());
-        target->width = AFrame->width;
-        target->height = AFrame->height;
-        target->format = AV_PIX_FMT_RGB32;
-        if (sws_scale_frame(scaler, target.get(), AFrame) < 0)
-            return {};
-        return image;
+        return Converter.Convert(AFrame, shown);
+    }
+
+    // The shape of AFrame's pixels, their width to their height.
+    double SampleAspectOf(const AVFrame* AFrame) const { return SampleAspectOf(Stream, AFrame); }
+    double SampleAspectOf(AVStream* AStream, const AVFrame* AFrame = nullptr) const
+    {
+        const AVRational sar = av_guess_sample_aspect_ratio(Format.get(), AStream, const_cast<AVFrame*>(AFrame));
+        return sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
     }
 
     // The frame of the stream's first packet, decoded on its own, or null
     // when that packet is no key frame; APacket is that packet. Decoded in
     // order, a stream with reordered frames gives out its first frame only
-    // after those that follow it in decoding order. It is converted by the
-    // quick path: the exact conversion of an HD picture, beside the
-    // engine's start, took as long again as its decoding.
+    // after those that follow it in decoding order.
     TFrame FirstFrameAlone(const AVCodec* ADecoder, AVPacket* APacket)
     {
         for (;;) {
@@ -355,20 +303,16 @@ struct TFrameReader::TState
             || !frame->key_frame)
             return {};
         TFrame result;
-        result.Image = ToImage(frame.get(), true);
-        result.DisplayAspect = AspectOf(frame.get());
+        result.Image = ToImage(frame.get());
+        result.DisplayAspect = AspectOf(result.Image);
         result.StartMs = 0;
         result.EndMs = std::max<qint64>(1, MsAtTs(OriginTs + FrameTs));
         return result;
     }
 
-    double AspectOf(const AVFrame* AFrame) const
+    static double AspectOf(const QImage& AImage)
     {
-        const AVRational sar = av_guess_sample_aspect_ratio(Format.get(), Stream, const_cast<AVFrame*>(AFrame));
-        const AVCodecParameters* parameters = Stream->codecpar;
-        if (parameters->width <= 0 || parameters->height <= 0)
-            return 1;
-        return parameters->width * (sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0) / parameters->height;
+        return AImage.isNull() ? 1.0 : double(AImage.width()) / AImage.height();
     }
 
     // Current becomes the frame passed on the way; it is kept as long as
@@ -407,7 +351,7 @@ struct TFrameReader::TState
             ImageTs = ts;
         }
         result.Image = Image;
-        result.DisplayAspect = Aspect;
+        result.DisplayAspect = AspectOf(Image);
         result.StartMs = MsAtTs(ts);
         result.EndMs = std::max(MsAtTs(AEndTs), result.StartMs + 1);
         return result;
@@ -444,13 +388,34 @@ TFrameReader::TFrameReader(const QString& sPath, std::stop_token AStop,
     // analysis would decode frames first (of an H.264 stream up to seven, to
     // guess the reordering delay that the reader measures below), and the
     // first picture of every newly chosen file would wait for them.
-    if (std::strcmp(format->iformat->name, "avi") != 0 && avformat_find_stream_info(format, nullptr) < 0)
+    F->DecodingOrderStamps = std::strcmp(format->iformat->name, "avi") == 0;
+    if (!F->DecodingOrderStamps && avformat_find_stream_info(format, nullptr) < 0)
         return;
-    const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    if (index < 0 || !decoder)
+    // The first video stream, as the engine picks it; FFmpeg's best one may
+    // be another camera of the same file.
+    AVStream* stream = nullptr;
+    for (unsigned i = 0; i < format->nb_streams && !stream; ++i) {
+        AVStream* candidate = format->streams[i];
+        if (candidate->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
+            && !(candidate->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            stream = candidate;
+    }
+    if (!stream) {
+        F->Fault = TFault::NoVideo;
         return;
-    AVStream* stream = format->streams[index];
+    }
+    const int index = stream->index;
+    // An AVI file's own index is read as the file opens, before any packet.
+    F->IndexComplete = avformat_index_get_entries_count(stream) > 0;
+    F->FrameSize = TFrameConverter::DisplaySize(QSize(stream->codecpar->width, stream->codecpar->height),
+                                                F->SampleAspectOf(stream));
+    if (!FitsInMemory(F->FrameSize)) {
+        F->Fault = TFault::TooLarge;
+        return;
+    }
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder)
+        return;
     TCodecRef codec(avcodec_alloc_context3(decoder));
     if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
         return;
@@ -466,12 +431,15 @@ TFrameReader::TFrameReader(const QString& sPath, std::stop_token AStop,
     const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     if (rate.num > 0)
         F->FrameTs = std::max<qint64>(1, av_rescale_q(1, av_inv_q(rate), stream->time_base));
+    QImage firstImage;
     if (AFirstFrame) {
         TPacketRef first(av_packet_alloc());
         if (!first)
             return;
-        if (const TFrame frame = F->FirstFrameAlone(decoder, first.get()); !frame.IsNull())
+        if (const TFrame frame = F->FirstFrameAlone(decoder, first.get()); !frame.IsNull()) {
             AFirstFrame(frame, LengthMs());
+            firstImage = frame.Image;
+        }
         // The packet read is the decoder's first all the same.
         if (first->size > 0)
             avcodec_send_packet(F->Codec.get(), first.get());
@@ -487,9 +455,14 @@ TFrameReader::TFrameReader(const QString& sPath, std::stop_token AStop,
         return;
     }
     F->OriginTs = F->TimestampOf(F->Current.get());
+    F->Fault = TFault::None;
+    // The first frame's picture, given already, is the one decoded in order.
+    if (!firstImage.isNull()) {
+        F->Image = firstImage;
+        F->ImageTs = F->OriginTs;
+    }
     const AVIndexEntry* first = avformat_index_get_entry(stream, 0);
     F->StartTs = std::min<qint64>(F->OriginTs, first ? first->timestamp : 0);
-    F->Aspect = F->AspectOf(F->Current.get());
     F->Next = F->Decode();
 }
 
@@ -515,6 +488,22 @@ QByteArray TFrameReader::TFrame::Png() const
 bool TFrameReader::IsOpen() const
 {
     return F->Stream != nullptr;
+}
+
+TFrameReader::TFault TFrameReader::Fault() const
+{
+    return F->Fault;
+}
+
+QSize TFrameReader::FrameSize() const
+{
+    return F->FrameSize;
+}
+
+bool TFrameReader::FitsInMemory(QSize AFrameSize)
+{
+    return AFrameSize.width() <= MaxFrameSide && AFrameSize.height() <= MaxFrameSide
+           && qint64(AFrameSize.width()) * AFrameSize.height() <= MaxFramePixels;
 }
 
 qint64 TFrameReader::ReorderDelayMs() const
@@ -544,7 +533,8 @@ TFrameReader::TFrame TFrameReader::FrameAt(qint64 AMs)
         if (const auto [passed, endTs] = F->PassedAt(target); passed)
             return F->Taken(passed, endTs);
     }
-    if (!F->ReachableByDecoding(target)) {
+    const bool indexRead = F->ReadIndexTo(target);
+    if (indexRead || !F->ReachableByDecoding(target)) {
         // A seek may land past the time: the index gives a key frame by its
         // decoding time, which precedes its display time when frames are
         // reordered, or the index is coarse or missing. It is made again

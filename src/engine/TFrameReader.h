@@ -26,7 +26,8 @@ public:
 
     struct TFrame
     {
-        // RGB32 at the video's own size, or null when there is no frame.
+        // RGB32 at the size the screen shows, pixels made square (see
+        // TFrameConverter::DisplaySize); null when there is no frame.
         QImage Image;
         // The frame's interval in whole milliseconds of media time:
         // [StartMs, EndMs), StartMs the first millisecond at or after the
@@ -43,14 +44,32 @@ public:
         QByteArray Png() const;
     };
 
+    // Why a file gives no frames.
+    enum class TFault {
+        None,
+        // FFmpeg cannot read it or decode its video: the engine may.
+        Unreadable,
+        // It holds no video stream.
+        NoVideo,
+        // Its pictures are larger than FitsInMemory allows.
+        TooLarge,
+    };
+
+    // The largest pictures read: each side at most MaxFrameSide pixels, and
+    // at most MaxFramePixels in all (8K's). A larger one would take the
+    // decoder's frames and the picture shown past a gigabyte.
+    static constexpr int MaxFrameSide = 8192;
+    static constexpr qint64 MaxFramePixels = qint64(8192) * 4320;
+    static bool FitsInMemory(QSize AFrameSize);
+
     // Opens sPath (every byte of its name kept, see PathNative); IsOpen tells
-    // whether it has a video stream FFmpeg can decode. AStop, once requested,
-    // ends reading the file, for good. AFirstFrame, when given, gets the
-    // first frame as soon as it is decoded on its own, with the video's
-    // length (LengthMs), before the reader decodes the frames after it to
-    // measure the stream: a newly chosen file's first picture need not wait
-    // for those. Its colours are FFmpeg's quick conversion, within a few
-    // levels of the exact ones that FrameAt gives for the same frame.
+    // whether it has a video stream FFmpeg can decode: the first one, which
+    // the engine plays too. AStop, once requested, ends reading the file,
+    // for good. AFirstFrame, when given, gets the first frame as soon as it
+    // is decoded on its own, with the video's length (LengthMs), before the
+    // reader decodes the frames after it to measure the stream: a newly
+    // chosen file's first picture need not wait for those. It is the very
+    // picture FrameAt gives for that frame.
     using TFirstFrameHandler = std::function<void(const TFrame& AFrame, qint64 ALengthMs)>;
     explicit TFrameReader(const QString& sPath, std::stop_token AStop = {},
                           const TFirstFrameHandler& AFirstFrame = {});
@@ -59,6 +78,11 @@ public:
     TFrameReader& operator=(const TFrameReader&) = delete;
 
     bool IsOpen() const;
+    // TFault::None when open.
+    TFault Fault() const;
+    // The size of the video's pictures on screen, as FrameAt gives them,
+    // once its headers are read (also when they are too large); empty before.
+    QSize FrameSize() const;
     // How late the stream stamps its first frame. AVI stamps frames in their
     // decoding order, so with reordered frames (B-frames) the first frame
     // shown is stamped as late as the reordering delay, and an engine that

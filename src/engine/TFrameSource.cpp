@@ -15,11 +15,19 @@ struct TFrameSource::TShared
     QString OpenedPath;
     qint64 Delay = 0;
     qint64 Length = 0;
+    TFrameReader::TFault Fault = TFrameReader::TFault::None;
+    QSize FrameSize;
 
     // Guards the reader; held while it decodes, never on the GUI thread.
     std::mutex ReaderLock;
     std::unique_ptr<TFrameReader> Reader;
     QString ReaderPath;
+
+    // The request that the first-frame handler answered, and the picture it
+    // gave: the same frame decoded in order is not given again. Used on the
+    // source's thread only.
+    quint64 FirstAnswered = 0;
+    qint64 FirstAnsweredKey = 0;
 
     // Requests made; a job of an older one is moot.
     std::atomic<quint64> Generation {0};
@@ -56,7 +64,7 @@ struct TFrameSource::TShared
                 // bounded by the length: that is known with the frame. The
                 // reordering delay is known only once the reader is open.
                 firstFrame = [&](const TFrameReader::TFrame& AFrame, qint64 ALengthMs) {
-                    Told(AWanted.Path, 0, ALengthMs);
+                    Told(AWanted.Path, 0, ALengthMs, TFrameReader::TFault::None, AFrame.Image.size());
                     AFirstFrame(AFrame);
                     before.reset();
                 };
@@ -64,17 +72,19 @@ struct TFrameSource::TShared
             Reader = std::make_unique<TFrameReader>(AWanted.Path, AWanted.Stop, firstFrame);
             ReaderPath = AWanted.Path;
             Told(AWanted.Path, Reader->IsOpen() ? Reader->ReorderDelayMs() : 0,
-                 Reader->IsOpen() ? Reader->LengthMs() : 0);
+                 Reader->IsOpen() ? Reader->LengthMs() : 0, Reader->Fault(), Reader->FrameSize());
         }
         return Reader->IsOpen() ? Reader.get() : nullptr;
     }
 
-    void Told(const QString& APath, qint64 ADelay, qint64 ALength)
+    void Told(const QString& APath, qint64 ADelay, qint64 ALength, TFrameReader::TFault AFault, QSize AFrameSize)
     {
         std::lock_guard lock(WantLock);
         OpenedPath = APath;
         Delay = ADelay;
         Length = ALength;
+        Fault = AFault;
+        FrameSize = AFrameSize;
     }
 
     TFrameReader::TFrame FrameAt(const TWanted& AWanted, qint64 AMs,
@@ -126,6 +136,30 @@ void TFrameSource::SetFile(const QString& sPath)
     });
 }
 
+void TFrameSource::TellRefusal(const QString& sPath)
+{
+    TFrameReader::TFault fault = TFrameReader::TFault::None;
+    QSize size;
+    {
+        std::lock_guard lock(F->WantLock);
+        if (F->OpenedPath != sPath)
+            return;
+        fault = F->Fault;
+        size = F->FrameSize;
+    }
+    if (fault != TFrameReader::TFault::NoVideo && fault != TFrameReader::TFault::TooLarge)
+        return;
+    OrvHandOver_Invoke(this, [this, sPath, fault, size] {
+        bool current = false;
+        {
+            std::lock_guard lock(F->WantLock);
+            current = F->Wanted == sPath;
+        }
+        if (current)
+            emit refused(fault, size);
+    });
+}
+
 std::function<void(const TFrameReader::TFrame&)> TFrameSource::FirstFrameHandler()
 {
     // Called on the source's thread, whose jobs the source waits for.
@@ -134,6 +168,8 @@ std::function<void(const TFrameReader::TFrame&)> TFrameSource::FirstFrameHandler
         const qint64 ms = F->RequestedMs;
         if (ms < AFrame.StartMs || ms >= AFrame.EndMs)
             return;
+        F->FirstAnswered = generation;
+        F->FirstAnsweredKey = AFrame.Image.cacheKey();
         Deliver(generation, ms, AFrame);
     };
 }
@@ -153,8 +189,12 @@ void TFrameSource::Request(qint64 AMs)
     OrvHandOver_Start(FThread, [this, shared = F, generation, AMs] {
         if (shared->Generation != generation)
             return;
-        TFrameReader::TFrame frame = shared->FrameAt(shared->CurrentlyWanted(), AMs, FirstFrameHandler());
-        if (shared->Generation != generation)
+        const TShared::TWanted wanted = shared->CurrentlyWanted();
+        TFrameReader::TFrame frame = shared->FrameAt(wanted, AMs, FirstFrameHandler());
+        if (frame.IsNull())
+            TellRefusal(wanted.Path);
+        if (shared->Generation != generation
+            || (shared->FirstAnswered == generation && shared->FirstAnsweredKey == frame.Image.cacheKey()))
             return;
         // The source waits for this job before it goes, so it is still there.
         Deliver(generation, AMs, frame);

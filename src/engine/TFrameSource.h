@@ -14,8 +14,8 @@
 // arrives by frameReady; a newer request makes the older ones moot. Another
 // thread can wait for a frame with Take; it gets the very picture the GUI was
 // given for the same frame. A newly chosen file's first frame, asked for as
-// it opens, comes twice: at once in FFmpeg's quick colours (see
-// TFrameReader's first-frame handler), then in the exact ones.
+// it opens, comes as soon as it is decoded (see TFrameReader's first-frame
+// handler), before the reader has measured the stream.
 class TFrameSource : public QObject
 {
     Q_OBJECT
@@ -47,12 +47,18 @@ public:
 
 signals:
     void frameReady(qint64 ARequestedMs, const TFrameReader::TFrame& AFrame);
+    // A frame was asked for of the current video, which gives none because
+    // of AFault (TFrameReader::TFault::NoVideo or TooLarge): nothing there
+    // to show. AFrameSize is the size of its pictures on screen, when known.
+    void refused(TFrameReader::TFault AFault, QSize AFrameSize);
 
 private:
     // Answers the latest request early with a file's first frame while the
     // file is being opened, when that is the frame asked for.
     std::function<void(const TFrameReader::TFrame&)> FirstFrameHandler();
     void Deliver(quint64 AGeneration, qint64 AMs, const TFrameReader::TFrame& AFrame);
+    // Tells that sPath is refused, when its reader, opened, refuses it.
+    void TellRefusal(const QString& sPath);
     struct TShared;
     std::shared_ptr<TShared> F;
     QThreadPool FThread;

@@ -46,6 +46,7 @@ TVlcPlayer::TVlcPlayer(QWidget* AOwner)
 
     FFrames = new TFrameSource(this);
     connect(FFrames, &TFrameSource::frameReady, this, &TVlcPlayer::Rest_FrameReady);
+    connect(FFrames, &TFrameSource::refused, this, &TVlcPlayer::Rest_Refused);
 }
 
 TVlcPlayer::~TVlcPlayer()

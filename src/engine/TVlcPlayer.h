@@ -59,6 +59,9 @@ using TNotifyAudioVolume = std::function<void(QObject* Sender, float volume)>;
 // Runs on the engine's thread with the engine's own record, valid only
 // during the call; data is the control.
 using TNotifyPlayerEvent = std::function<void(const libvlc_event_t* p_event, TVlcPlayer* data)>;
+// A file chosen shows no pictures because of AFault (TFrameReader::TFault::NoVideo
+// or TooLarge); AFrameSize is their size on screen, when known.
+using TNotifyNoPicture = std::function<void(QObject* Sender, TFrameReader::TFault AFault, QSize AFrameSize)>;
 
 // A control with a native window into which libvlc renders video. It owns the
 // engine instance, the engine player, a native video window and a transparent
@@ -420,6 +423,9 @@ public:
     TNotifyLengthChanged OnMediaPlayerLengthChanged;
     TNotifyVideoOutChanged OnMediaPlayerVideoOutChanged;
     TNotifyScrambledChanged OnMediaPlayerScrambledChanged;
+    // A local file just played holds no video, or pictures too large to
+    // show: the engine does not play it, and reports nothing more about it.
+    TNotifyNoPicture OnMediaPlayerNoPicture;
     // Raised at once on the engine's thread for every attached report (a
     // snapshot's report: on the thread that took it), before it is posted;
     // the handler must be safe there and must not wait for the GUI thread. Set through the setter, which is safe while
@@ -513,6 +519,8 @@ private:
     // The engine reports playing at media time AMs.
     void Rest_EngineTime(qint64 AMs);
     void Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame& AFrame);
+    // The file played last has nothing to show (TFrameSource::refused).
+    void Rest_Refused(TFrameReader::TFault AFault, QSize AFrameSize);
     // The engine draws a logo or a marquee (AOverlay) over its picture, or
     // stops drawing it: while it draws one, its own picture is shown at rest.
     void Rest_SetEngineOverlay(quint8 AOverlay, bool AOn);
@@ -585,6 +593,9 @@ private:
     std::atomic<quint64> FEngineMediaCount {0};
     // The count of the media set in the engine last.
     std::atomic<quint64> FEngineMediaSet {0};
+    // The count of the latest media with nothing to show, which the engine
+    // is not to play.
+    std::atomic<quint64> FMediaRefused {0};
     // The latest media the engine may start: a newly chosen file is started
     // once its first picture is on screen (see PlayNormal).
     std::mutex FStartLock;

@@ -164,6 +164,27 @@ void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame
         OnMediaPlayerTimeChanged(this, AFrame.StartMs);
 }
 
+void TVlcPlayer::Rest_Refused(TFrameReader::TFault AFault, QSize AFrameSize)
+{
+    const quint64 count = FMediaCount;
+    FMediaRefused = count;
+    FMediaStarting = false;
+    FPauseRequested = false;
+    FPauseOnPlaying = false;
+    Rest_Leave();
+    Engine_AllowStart(count);
+    // Started already, on a disk that was slow to give the file's headers:
+    // stopped again. Otherwise the start, queued before, drops the file.
+    FCommands.Post([this, count] {
+        if (FEngineMediaSet != count)
+            return;
+        StopAndWait();
+        LibVlcEntries.libvlc_media_player_set_media(p_mi.get(), nullptr);
+    });
+    if (OnMediaPlayerNoPicture)
+        OnMediaPlayerNoPicture(this, AFault, AFrameSize);
+}
+
 void TVlcPlayer::Rest_SetEngineOverlay(quint8 AOverlay, bool AOn)
 {
     FEngineOverlays = AOn ? FEngineOverlays | AOverlay : FEngineOverlays & ~AOverlay;

@@ -184,6 +184,12 @@ void TVlcPlayer::PlayNormal(const QString& mrl)
         // started instead: starting this one would only delay it.
         if (count != FMediaCount)
             return;
+        // A file with nothing to show is not played; the engine holds no media.
+        if (count == FMediaRefused) {
+            LibVlcEntries.libvlc_media_player_set_media(p_mi.get(), nullptr);
+            FEngineMediaSet = count;
+            return;
+        }
         // The player takes its own reference; the item's goes with the item.
         LibVlcEntries.libvlc_media_player_set_media(p_mi.get(), media->MD());
         media.reset();

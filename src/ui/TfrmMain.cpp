@@ -76,6 +76,7 @@ void TfrmMain::FormDestroy()
         FPlayer->OnMediaPlayerTimeChanged = nullptr;
         FPlayer->OnMediaPlayerAudioVolume = nullptr;
         FPlayer->OnMediaPlayerEncounteredError = nullptr;
+        FPlayer->OnMediaPlayerNoPicture = nullptr;
         FPlayer->OnMediaPlayerEndReached = nullptr;
         FPlayer->OnMediaPlayerVideoOutChanged = nullptr;
         FPlayer->OnMediaPlayerOpening = nullptr;

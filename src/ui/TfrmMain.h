@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/TFrameReader.h"
+
 class QFrame;
 class QImage;
 class QKeyEvent;
@@ -190,6 +192,9 @@ private:
     // Ends the wait for a video that cannot be played: no cover, no time,
     // and the status bar says so.
     void Player_CannotPlay();
+    // The same for a file with nothing to show, the status bar saying why.
+    void EvOnMediaPlayerNoPicture(QObject* Sender, TFrameReader::TFault AFault, QSize AFrameSize);
+    void Player_GiveUp(const QString& sMsg);
     // The engine gave up on the media, or came to its end: before it ever
     // reported playing, the video cannot be played.
     void Player_EndedUnplayed();

@@ -368,12 +368,29 @@ void TfrmMain::EvOnMediaPlayerProgress(QObject*)
 
 void TfrmMain::Player_CannotPlay()
 {
+    Player_GiveUp(QStringLiteral("%1 cannot be played"));
+}
+
+void TfrmMain::EvOnMediaPlayerNoPicture(QObject*, TFrameReader::TFault AFault, QSize AFrameSize)
+{
+    if (AFault == TFrameReader::TFault::NoVideo) {
+        Player_GiveUp(QStringLiteral("%1 holds no video"));
+        return;
+    }
+    Player_GiveUp(QStringLiteral("%1 cannot be shown: its pictures, %2 × %3, are too large")
+                      .replace(QLatin1String("%2"), QString::number(AFrameSize.width()))
+                      .replace(QLatin1String("%3"), QString::number(AFrameSize.height())));
+}
+
+void TfrmMain::Player_GiveUp(const QString& sMsg)
+{
     FPlayingAwaited = false;
     FPlayingWatchdog->stop();
+    FFirstPictureWait->stop();
     Player_Stop();
     BusyCover_Hide();
     TimeLabels_Reset();
-    StatusBar_ShowMessage(QStringLiteral("%1 cannot be played"), PathDisplay(PathFileName(FFileName)));
+    StatusBar_ShowMessage(sMsg, PathDisplay(PathFileName(FFileName)));
 }
 
 void TfrmMain::Player_EndedUnplayed()

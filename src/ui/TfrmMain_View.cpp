@@ -52,6 +52,9 @@ void TfrmMain::VideoSurface_Create()
     };
     FPlayer->OnMediaPlayerEncounteredError = [this](QObject* Sender) { EvOnMediaPlayerEncounteredError(Sender); };
     FPlayer->OnMediaPlayerEndReached = [this](QObject* Sender) { EvOnMediaPlayerEndReached(Sender); };
+    FPlayer->OnMediaPlayerNoPicture = [this](QObject* Sender, TFrameReader::TFault AFault, QSize AFrameSize) {
+        EvOnMediaPlayerNoPicture(Sender, AFault, AFrameSize);
+    };
     FPlayer->OnMediaPlayerVideoOutChanged = [this](QObject* Sender, int video_out) {
         EvOnMediaPlayerVideoOutChanged(Sender, video_out);
     };

@@ -27,6 +27,13 @@ private:
         // Frames the decoder holds back to reorder them.
         int reorderedFrames = 0;
         bool cutIndex = false;
+        // The size of its pictures on screen, when not the frame's own.
+        QSize shown;
+        // The file holds a second video stream after this one, of larger
+        // frames (FFmpeg's best stream), numbered from 500.
+        bool secondStream = false;
+
+        QSize Shown() const { return shown.isEmpty() ? format.size : shown; }
     };
 
     static QList<TClip> Clips()
@@ -38,6 +45,11 @@ private:
             {"h264.avi", withCodec(numberedFrames(120, 50, QSize(640, 360)), h264LongGop()), 2, false},
             {"h264-1080p.avi", withCodec(numberedFrames(60, 25, QSize(1920, 1080)), h264LongGop()), 2, false},
             {"h264-no-index.avi", withCodec(numberedFrames(120, 50, QSize(640, 360)), h264LongGop()), 2, true},
+            {"mpeg1.avi", withCodec(numberedFrames(100, 25, QSize(384, 288)), mpeg1WithBFrames()), 1, false},
+            {"non-square.avi",
+             withSampleAspect(withCodec(numberedFrames(60, 25, QSize(352, 288)), xvidWithBFrames()), "12/11"), 1,
+             false, QSize(384, 288)},
+            {"two-streams.avi", withCodec(numberedFrames(60, 25), h264LongGop()), 2, false, {}, true},
         };
     }
 
@@ -48,7 +60,18 @@ private slots:
     {
         QVERIFY(FDir.isValid());
         for (const TClip& clip : Clips()) {
-            QVERIFY(TestMedia::makeVideo(Path(clip.name), clip.format));
+            if (clip.secondStream) {
+                using namespace TestMedia;
+                const QString first = Path(clip.name + QStringLiteral(".first.avi"));
+                const QString second = Path(clip.name + QStringLiteral(".second.avi"));
+                QVERIFY(makeVideo(first, clip.format));
+                QVERIFY(makeVideo(second, withGrain(withCodec(numberedFrames(clip.format.durationMs * clip.format.fps / 1000,
+                                                                            clip.format.fps, clip.format.size * 2, 500),
+                                                             mjpegFullRange()))));
+                QVERIFY(muxVideoStreams(Path(clip.name), {first, second}));
+            } else {
+                QVERIFY(TestMedia::makeVideo(Path(clip.name), clip.format));
+            }
             if (clip.cutIndex)
                 QVERIFY(TestMedia::cutIndex(Path(clip.name)));
         }
@@ -68,7 +91,7 @@ private slots:
         for (const TClip& clip : Clips())
             QTest::newRow(qPrintable(clip.name)) << clip.name << clip.format.fps
                                                  << clip.format.durationMs * clip.format.fps / 1000
-                                                 << clip.reorderedFrames << clip.format.size << clip.cutIndex;
+                                                 << clip.reorderedFrames << clip.Shown() << clip.cutIndex;
     }
 
     void frameAtEveryTime()
@@ -96,13 +119,13 @@ private slots:
         QVERIFY2(qAbs(reader.LengthMs() - frames * frameMs) <= (cutIndex ? frameMs : 0),
                  qPrintable(QString::number(reader.LengthMs())));
         // The first frame, decoded on its own while the file opened, is the
-        // frame the reader gives for the start, in colours within a few
-        // levels of its exact ones.
+        // very picture the reader gives for the start, in its exact colours.
         QCOMPARE(first.size(), 1);
         const TFrameReader::TFrame start = reader.FrameAt(0);
-        QCOMPARE(TestMedia::frameNumberOf(first[0].Image), TestMedia::frameNumberOf(start.Image));
-        QVERIFY2(TestMedia::meanAbsDiff(first[0].Image, start.Image) < 3.0,
-                 qPrintable(QString::number(TestMedia::meanAbsDiff(first[0].Image, start.Image))));
+        QCOMPARE(TestMedia::frameNumberOf(start.Image), 0);
+        QVERIFY(first[0].Image == start.Image);
+        QCOMPARE(reader.FrameSize(), size);
+        QCOMPARE(start.DisplayAspect, double(size.width()) / size.height());
         QCOMPARE(first[0].StartMs, qint64(0));
         QCOMPARE(first[0].EndMs, frameMs);
         QCOMPARE(first[0].DisplayAspect, start.DisplayAspect);
@@ -297,6 +320,94 @@ private slots:
         QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
     }
 
+    // Every picture size gives its exact frame, as ffmpeg decodes it, the
+    // first one as the file opens too: odd sizes, sizes that are no
+    // multiple of 16 (the common 240p web size among them), portrait, 4K.
+    void everySizeExactly_data()
+    {
+        QTest::addColumn<QSize>("size");
+        const QList<QSize> sizes {{1, 1},     {2, 2},     {6, 4},      {7, 5},      {200, 150},  {360, 240},
+                                  {426, 240}, {568, 320}, {1080, 1920}, {1920, 1080}, {4096, 2160}};
+        for (const QSize size : sizes)
+            QTest::addRow("%dx%d", size.width(), size.height()) << size;
+    }
+
+    void everySizeExactly()
+    {
+        QFETCH(QSize, size);
+        const TestMedia::VideoFormat format = TestMedia::ofSize(size, 3, 25);
+        const QString video = Path(QStringLiteral("size-%1x%2.avi").arg(size.width()).arg(size.height()));
+        QVERIFY(TestMedia::makeVideo(video, format));
+
+        QImage first;
+        TFrameReader reader(video, {}, [&](const TFrameReader::TFrame& AFrame, qint64) { first = AFrame.Image; });
+        QVERIFY(reader.IsOpen());
+        QCOMPARE(reader.FrameSize(), size);
+        const QImage start = reader.FrameAt(0).Image;
+        QCOMPARE(start.size(), size);
+        QVERIFY(first == start);
+        const QImage theirs = TestMedia::ffmpegFrameNumber(video, 0);
+        QCOMPARE(theirs.size(), size);
+        QString why;
+        QVERIFY2(TestMedia::framesMatch(start, theirs, &why), qPrintable(why));
+        QCOMPARE(reader.FrameAt(TFrameReader::EndOfVideo).Image.size(), size);
+    }
+
+    // A file with nothing to show says why as it opens, reads no frame and
+    // takes no memory for one; its frame source tells the player so.
+    void refusesWhatItCannotShow_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("fault");
+        QTest::newRow("no video") << "sine" << QSize() << int(TFrameReader::TFault::NoVideo);
+        QTest::newRow("8000x8000") << "color=c=blue" << QSize(8000, 8000) << int(TFrameReader::TFault::TooLarge);
+        QTest::newRow("9000x16") << "color=c=blue" << QSize(9000, 16) << int(TFrameReader::TFault::TooLarge);
+    }
+
+    void refusesWhatItCannotShow()
+    {
+        QFETCH(QString, source);
+        QFETCH(QSize, size);
+        QFETCH(int, fault);
+        const QString video = Path(QStringLiteral("refused-%1.avi").arg(QTest::currentDataTag()));
+        TestMedia::VideoFormat format;
+        format.durationMs = 200;
+        format.fps = 5;
+        if (size.isEmpty()) {
+            // A sound track alone.
+            format.size = QSize(16, 16);
+            format.audioTonesHz = {440};
+            format.extraArgs = {QStringLiteral("-vn")};
+        } else {
+            format.source = source;
+            format.size = size;
+        }
+        QVERIFY(TestMedia::makeVideo(video, format));
+
+        TFrameReader reader(video);
+        QVERIFY(!reader.IsOpen());
+        QCOMPARE(int(reader.Fault()), fault);
+        QCOMPARE(reader.FrameSize(), size);
+        QVERIFY(reader.FrameAt(0).IsNull());
+
+        TFrameSource frames;
+        QSignalSpy refused(&frames, &TFrameSource::refused);
+        frames.SetFile(video);
+        frames.Request(0);
+        QVERIFY(refused.wait(10000));
+        QCOMPARE(int(refused.first().at(0).value<TFrameReader::TFault>()), fault);
+        QCOMPARE(refused.first().at(1).toSize(), size);
+
+        // A file that shows its frames is not refused.
+        refused.clear();
+        frames.SetFile(Path(QStringLiteral("mjpeg.avi")));
+        frames.Request(0);
+        QVERIFY(!frames.Take(0).IsNull());
+        WaitUntilQuiet(refused);
+        QCOMPARE(refused.size(), 0);
+    }
+
     // Names FFmpeg could take for something else: a protocol, an escape, an
     // image sequence's pattern.
     void namesAreTakenAsTheyAre_data()
@@ -351,10 +462,10 @@ private slots:
         QCOMPARE(TestMedia::frameNumberOf(source.Take(1000).Image), 25);
     }
 
-    // Asked for the start of a file just chosen, the source answers at once
-    // with the first frame in FFmpeg's quick colours, then once more with
-    // the same frame in the exact ones, and decodes on from there.
-    void sourceAnswersTheStartAtOnceThenExactly_data()
+    // Asked for the start of a file just chosen, the source answers once,
+    // as soon as the first frame is decoded, with its exact picture, and
+    // decodes on from there.
+    void sourceAnswersTheStartOnceExactly_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("fps");
@@ -362,7 +473,7 @@ private slots:
             QTest::newRow(qPrintable(clip.name)) << clip.name << clip.format.fps;
     }
 
-    void sourceAnswersTheStartAtOnceThenExactly()
+    void sourceAnswersTheStartOnceExactly()
     {
         QFETCH(QString, name);
         QFETCH(int, fps);
@@ -372,23 +483,18 @@ private slots:
         connect(&source, &TFrameSource::frameReady, this, [&] { lengthsWhenReady << source.LengthMs(); });
         source.SetFile(Path(name));
         source.Request(0);
-        // The exact picture comes once the reader has measured the stream.
-        QTRY_VERIFY_WITH_TIMEOUT(ready.size() >= 2, 30000);
+        QVERIFY(ready.wait(30000));
         WaitUntilQuiet(ready);
-        QCOMPARE(ready.size(), 2);
+        QCOMPARE(ready.size(), 1);
         // Known as the first frame shows, also while the reader still
         // measures the stream.
         QCOMPARE(lengthsWhenReady.first(), TFrameReader(Path(name)).LengthMs());
-        const auto quick = ready.at(0).at(1).value<TFrameReader::TFrame>();
-        const auto exact = ready.at(1).at(1).value<TFrameReader::TFrame>();
-        for (const QList<QVariant>& answer : std::as_const(ready))
-            QCOMPARE(answer.at(0).toLongLong(), qint64(0));
-        QCOMPARE(TestMedia::frameNumberOf(quick.Image), 0);
-        QCOMPARE(quick.StartMs, qint64(0));
-        QCOMPARE(quick.EndMs, qint64(1000 / fps));
-        QCOMPARE(exact.StartMs, quick.StartMs);
-        QCOMPARE(exact.EndMs, quick.EndMs);
-        QVERIFY(exact.Image == TFrameReader(Path(name)).FrameAt(0).Image);
+        const auto start = ready.first().at(1).value<TFrameReader::TFrame>();
+        QCOMPARE(ready.first().at(0).toLongLong(), qint64(0));
+        QCOMPARE(TestMedia::frameNumberOf(start.Image), 0);
+        QCOMPARE(start.StartMs, qint64(0));
+        QCOMPARE(start.EndMs, qint64(1000 / fps));
+        QVERIFY(start.Image == TFrameReader(Path(name)).FrameAt(0).Image);
 
         ready.clear();
         source.Request(1000 / fps);

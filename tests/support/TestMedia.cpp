@@ -127,6 +127,11 @@ Codec h264LongGop()
              "yuv420p"}};
 }
 
+Codec mpeg1WithBFrames()
+{
+    return {QStringLiteral("mpeg1video"), {"-bf", "2", "-g", "12", "-q:v", "3"}};
+}
+
 VideoFormat withCodec(VideoFormat AFormat, const Codec& ACodec)
 {
     AFormat.codec = ACodec.codec;
@@ -134,15 +139,63 @@ VideoFormat withCodec(VideoFormat AFormat, const Codec& ACodec)
     return AFormat;
 }
 
-VideoFormat withGrain(VideoFormat AFormat)
+namespace {
+VideoFormat withFilter(VideoFormat AFormat, const QString& AFilter)
 {
-    const QString grain = QStringLiteral("noise=alls=16:allf=t");
     const qsizetype filters = AFormat.extraArgs.indexOf(QStringLiteral("-vf")) + 1;
     if (filters > 0)
-        AFormat.extraArgs[filters] += QLatin1Char(',') + grain;
+        AFormat.extraArgs[filters] += QLatin1Char(',') + AFilter;
     else
-        AFormat.extraArgs += {QStringLiteral("-vf"), grain};
+        AFormat.extraArgs += {QStringLiteral("-vf"), AFilter};
     return AFormat;
+}
+} // namespace
+
+VideoFormat withGrain(VideoFormat AFormat)
+{
+    return withFilter(std::move(AFormat), QStringLiteral("noise=alls=16:allf=t"));
+}
+
+VideoFormat withSampleAspect(VideoFormat AFormat, const QString& ASampleAspect)
+{
+    return withFilter(std::move(AFormat), QStringLiteral("setsar=") + ASampleAspect);
+}
+
+VideoFormat ofSize(QSize ASize, int AFrames, int AFps)
+{
+    VideoFormat format;
+    format.durationMs = AFrames * 1000 / AFps;
+    format.fps = AFps;
+    format.size = ASize;
+    if (ASize.width() < 16 || ASize.height() < 16)
+        format.source = QStringLiteral("color=c=0xc87828");
+    if (ASize.width() % 2 == 0 && ASize.height() % 2 == 0) {
+        format = withCodec(format, h264LongGop());
+        format.extraArgs << QStringLiteral("-colorspace") << QStringLiteral("smpte170m");
+        return format;
+    }
+    format.size = QSize(16, 16);
+    format.codec = QStringLiteral("rawvideo");
+    format.extraArgs = {QStringLiteral("-vf"),
+                        QStringLiteral("scale=%1:%2:flags=neighbor,setsar=1").arg(ASize.width()).arg(ASize.height()),
+                        QStringLiteral("-pix_fmt"), QStringLiteral("bgr24")};
+    return format;
+}
+
+bool muxVideoStreams(const QString& APath, const QStringList& AInputs)
+{
+    QStringList args;
+    for (const QString& input : AInputs)
+        args << QStringLiteral("-i") << input;
+    for (qsizetype i = 0; i < AInputs.size(); ++i)
+        args << QStringLiteral("-map") << QStringLiteral("%1:v").arg(i);
+    args << QStringLiteral("-c") << QStringLiteral("copy") << APath;
+    QString error;
+    if (!runFfmpeg(args, &error)) {
+        qWarning("muxVideoStreams(%s) failed: %s", qPrintable(APath), qPrintable(error));
+        return false;
+    }
+    return QFileInfo::exists(APath);
 }
 
 bool cutIndex(const QString& filePath)

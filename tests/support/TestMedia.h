@@ -51,11 +51,26 @@ struct Codec {
 Codec mjpegFullRange();
 Codec xvidWithBFrames();
 Codec h264LongGop();
+// MPEG-1 with two B-frames between references, GOPs of 12 frames.
+Codec mpeg1WithBFrames();
 // Applies ACodec to AFormat, keeping AFormat's other extra arguments.
 VideoFormat withCodec(VideoFormat AFormat, const Codec& ACodec);
 // AFormat with film grain, new in every frame, as camera footage has: what
 // decoding a frame and encoding its PNG cost depends on it.
 VideoFormat withGrain(VideoFormat AFormat);
+
+// AFormat with pixels of ASampleAspect ("12/11": wider than tall), as the
+// video's stream and headers tell it.
+VideoFormat withSampleAspect(VideoFormat AFormat, const QString& ASampleAspect);
+
+// The video streams of AInputs, in their order, in one file APath.
+bool muxVideoStreams(const QString& APath, const QStringList& AInputs);
+
+// A video of any picture size, as files hold them, tagged with the SD matrix
+// as ffmpeg takes every video: a test picture in H.264 where the size is
+// even, raw RGB of one colour where it is odd or tiny (ffmpeg's test sources
+// make no such sizes).
+VideoFormat ofSize(QSize ASize, int AFrames, int AFps);
 
 // Cuts an AVI file off before its index chunk, as a recording that stopped
 // short leaves it; false when the file has no index.

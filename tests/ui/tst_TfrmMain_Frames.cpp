@@ -42,6 +42,7 @@ private:
             {"h264.avi", withCodec(numberedFrames(200, 50, QSize(640, 360)), h264LongGop())},
             {"h264-1080p.avi", withCodec(numberedFrames(100, 25, QSize(1920, 1080)), h264LongGop())},
             {"h264-no-index.avi", withCodec(numberedFrames(200, 50, QSize(640, 360)), h264LongGop()), true},
+            {"mpeg1.avi", withCodec(numberedFrames(100, 25, QSize(384, 288)), mpeg1WithBFrames())},
         };
     }
 

@@ -64,7 +64,7 @@ private:
     QTemporaryDir FMedia;
     std::unique_ptr<QTemporaryDir> FFolder;
 
-    enum TCause { ZeroBytes, Unreadable, DeletedAfterListing, NeverAnswered };
+    enum TCause { ZeroBytes, Unreadable, DeletedAfterListing, NeverAnswered, NoVideo, HugePictures };
 
     QString Path(const QString& sName) const { return FFolder->filePath(sName); }
 
@@ -127,17 +127,24 @@ private slots:
     void endsCleanlyAndTheNextVideoOpens_data()
     {
         QTest::addColumn<int>("cause");
-        QTest::newRow("zero bytes") << int(ZeroBytes);
-        QTest::newRow("unreadable") << int(Unreadable);
-        QTest::newRow("deleted after it was listed") << int(DeletedAfterListing);
+        QTest::addColumn<QString>("message");
+        const QString cannot = QStringLiteral("x.avi cannot be played");
+        QTest::newRow("zero bytes") << int(ZeroBytes) << cannot;
+        QTest::newRow("unreadable") << int(Unreadable) << cannot;
+        QTest::newRow("deleted after it was listed") << int(DeletedAfterListing) << cannot;
         // A pipe that the test holds open and never writes to: the engine
         // waits for its first bytes and reports nothing.
-        QTest::newRow("engine never answers") << int(NeverAnswered);
+        QTest::newRow("engine never answers") << int(NeverAnswered) << cannot;
+        // Known as soon as the file's headers are read.
+        QTest::newRow("no video stream") << int(NoVideo) << QStringLiteral("x.avi holds no video");
+        QTest::newRow("pictures too large")
+            << int(HugePictures) << QStringLiteral("x.avi cannot be shown: its pictures, 8000 × 8000, are too large");
     }
 
     void endsCleanlyAndTheNextVideoOpens()
     {
         QFETCH(int, cause);
+        QFETCH(QString, message);
         FFolder = std::make_unique<QTemporaryDir>();
         const QString bad = Path(QStringLiteral("x.avi"));
         const QString good = Path(QStringLiteral("run.avi"));
@@ -145,6 +152,19 @@ private slots:
         if (cause == ZeroBytes) {
             QFile empty(bad);
             QVERIFY(empty.open(QIODevice::WriteOnly));
+        } else if (cause == NoVideo || cause == HugePictures) {
+            TestMedia::VideoFormat format;
+            format.durationMs = 1000;
+            format.fps = 5;
+            if (cause == NoVideo) {
+                format.size = QSize(16, 16);
+                format.audioTonesHz = {440};
+                format.extraArgs = {QStringLiteral("-vn")};
+            } else {
+                format.source = QStringLiteral("color=c=blue");
+                format.size = QSize(8000, 8000);
+            }
+            QVERIFY(TestMedia::makeVideo(bad, format));
         } else {
             QVERIFY(QFile::copy(good, bad));
         }
@@ -182,8 +202,10 @@ private slots:
         F.ClickFile(QStringLiteral("x.avi"));
         QVERIFY(F.CoverShown());
         // A report of the engine ends the wait well before the window would
-        // give up waiting for one.
-        const int waitMs = cause == NeverAnswered ? NoProgressWaitMs + 20000 : NoProgressWaitMs / 3;
+        // give up waiting for one; what the file's headers tell ends it at
+        // once, before the wait for a first picture would be over.
+        const bool known = cause == NoVideo || cause == HugePictures;
+        const int waitMs = cause == NeverAnswered ? NoProgressWaitMs + 20000 : known ? 5000 : NoProgressWaitMs / 3;
         QVERIFY2(TestLoop::waitFor([&] { return !F.CoverShown(); }, waitMs), qPrintable(F.Player()->GetStateName()));
         QCOMPARE(F.Access().FileName(), bad);
         QVERIFY(!F.Access().StopImmediately());
@@ -192,16 +214,16 @@ private slots:
 
         // The status bar says why, beside the time labels and the timeline,
         // and that is what the screen shows there.
-        auto* message = F.Control<QLabel>("LabelStatusMessage");
-        QCOMPARE(message->text(), QStringLiteral("x.avi cannot be played"));
-        QVERIFY(message->isVisible());
+        auto* label = F.Control<QLabel>("LabelStatusMessage");
+        QCOMPARE(label->text(), message);
+        QVERIFY(label->isVisible());
         QCOMPARE(F.Text("LabelMediaTime"), QStringLiteral("0:00:00-0000"));
         QCOMPARE(F.Text("LabelMediaDuration"), QStringLiteral("-:--:-------"));
         for (const char* name : {"LabelMediaTime", "LabelMediaDuration", "tbProcess"})
             QVERIFY2(F.Control(name)->isVisible() && F.Control(name)->width() > 0, name);
         for (const char* name : {"LabelStatusMessage", "LabelMediaTime", "tbProcess", "LabelMediaDuration"})
             QVERIFY2(TestLoop::waitFor([&] { return ShownAsDrawn(F.Control(name)); }), name);
-        QVERIFY(HasInk(TestScreen::grab(message)));
+        QVERIFY(HasInk(TestScreen::grab(label)));
 
         // The tabs answer clicks again.
         THeaderTabBar* header = F.Header();
@@ -215,7 +237,7 @@ private slots:
             F.PressKey(Qt::Key_P);
             QCOMPARE(F.PlayLook(), QStringLiteral("stoptoolbutton"));
             QVERIFY(TestLoop::waitFor([&] { return F.PlayLook() == QStringLiteral("playtoolbutton"); }, waitMs));
-            QCOMPARE(message->text(), QStringLiteral("x.avi cannot be played"));
+            QCOMPARE(label->text(), message);
             QCOMPARE(F.Text("LabelMediaTime"), QStringLiteral("0:00:00-0000"));
             QCOMPARE(F.Text("LabelMediaDuration"), QStringLiteral("-:--:-------"));
             QVERIFY(!F.CoverShown());
@@ -224,7 +246,7 @@ private slots:
         // The next video rests on its first frames, on screen, the message
         // gone, and S saves its picture.
         F.ChooseAndRest(good);
-        QVERIFY(!message->isVisible());
+        QVERIFY(!label->isVisible());
         QCOMPARE(F.Text("LabelMediaDuration"), TfrmMainAccess::MediaTime_Text(10000));
         QWidget* panel = F.Control("PanelMedia");
         QVERIFY2(TestLoop::waitFor([&] { return LitShare(TestScreen::grab(panel)) > 0.3; }, 10000),
