@@ -10,9 +10,10 @@
 //   PNG: the picture written as S writes it;
 //   ffmpeg: `ffmpeg -ss T -i video -frames:v 1 out.png` writing a frame in
 //   the GOP's middle, for comparison (its process start included).
-// Then, for a 5 min 640 x 360 H.264 AVI without an index (a recording cut
-// off), the rest after playing far: the frame at 4:50 with the reader at the
-// start, and the frame 1 min later; and the memory the reader holds at rest
+// Then, for a 5 min 640 x 360 H.264 AVI with its index and without (a
+// recording cut off), the rest after playing far: the frame at 4:50 with the
+// reader at the start, then the frame at 3:50 (each the decoding from the key
+// frame before, up to 10 s of frames in this GOP); and the memory the reader holds at rest
 // (resident, after its frame at 5 s) on 1920 x 1080 H.264 and on an
 // 8000 x 8000 MJPEG, which it refuses.
 // Needs the ffmpeg tool to make the videos.
@@ -128,20 +129,23 @@ int main(int argc, char** argv)
         VideoFormat long5min = withGrain(withCodec(VideoFormat {}, h264LongGop()));
         long5min.durationMs = 300000;
         long5min.size = QSize(640, 360);
+        const QString indexed = dir.filePath(QStringLiteral("indexed.avi"));
         const QString video = dir.filePath(QStringLiteral("no-index.avi"));
-        if (!makeVideo(video, long5min) || !cutIndex(video)) {
+        if (!makeVideo(indexed, long5min) || !QFile::copy(indexed, video) || !cutIndex(video)) {
             std::fprintf(stderr, "cannot make the video without an index\n");
             return 1;
         }
-        TFigures far, further;
-        for (int run = 0; run < 3; ++run) {
-            TFrameReader reader(video);
-            reader.FrameAt(0);
-            Timed(far, [&] { reader.FrameAt(290000); });
-            Timed(further, [&] { reader.FrameAt(230000); });
+        std::printf("\n5 min 640x360 H.264, GOP 250, grain     rest at 4:50 from the start   then at 3:50   (ms, medians)\n");
+        for (const auto& [name, file] : {std::pair {"with its index", indexed}, std::pair {"without an index", video}}) {
+            TFigures far, further;
+            for (int run = 0; run < 3; ++run) {
+                TFrameReader reader(file);
+                reader.FrameAt(0);
+                Timed(far, [&] { reader.FrameAt(290000); });
+                Timed(further, [&] { reader.FrameAt(230000); });
+            }
+            std::printf("%-40s %28.1f %14.1f\n", name, BenchMedian(far), BenchMedian(further));
         }
-        std::printf("\nno index, 5 min 640x360: rest at 4:50 from the start %.1f ms, then at 3:50 %.1f ms (medians)\n",
-                    BenchMedian(far), BenchMedian(further));
     }
 
     // Memory held by the reader at rest.

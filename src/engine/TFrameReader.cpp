@@ -184,8 +184,10 @@ struct TFrameReader::TState
                 avcodec_send_packet(Codec.get(), nullptr);
                 continue;
             }
-            if (Packet->stream_index == Stream->index)
+            if (Packet->stream_index == Stream->index) {
+                NoteIndexed(Packet.get());
                 avcodec_send_packet(Codec.get(), Packet.get());
+            }
             av_packet_unref(Packet.get());
         }
     }
@@ -248,12 +250,24 @@ struct TFrameReader::TState
                 IndexComplete = true;
                 return true;
             }
+            NoteIndexed(Packet.get());
             const bool reached = Packet->stream_index == Stream->index && Packet->dts != AV_NOPTS_VALUE
                                  && Packet->dts >= ATs;
             av_packet_unref(Packet.get());
             if (reached)
                 return true;
         }
+    }
+
+    // Without an index of its own, FFmpeg lists every packet it reads as a
+    // key frame; each one read is put right, so that a seek by the index
+    // lands on a key frame rather than decoding back from ever further.
+    void NoteIndexed(const AVPacket* APacket)
+    {
+        if (IndexComplete || APacket->stream_index != Stream->index || (APacket->flags & AV_PKT_FLAG_KEY)
+            || APacket->pos < 0 || APacket->dts == AV_NOPTS_VALUE)
+            return;
+        av_add_index_entry(Stream, APacket->pos, APacket->dts, APacket->size, 0, 0);
     }
 
     // How far past the index's end decoding on is quicker than reading the
