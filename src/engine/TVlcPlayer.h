@@ -495,6 +495,9 @@ private:
     // The engine has not been given the media played last yet: what it
     // tells is about the media before.
     bool Engine_Behind() const { return FEngineMediaSet != FMediaCount; }
+    // The engine's own length of the media it plays, in its own time; 0
+    // until it plays a newly chosen file, -1 when it has none.
+    qint64 Engine_LengthMs();
 
     // ---- The picture at rest (TVlcPlayer_Picture.cpp) ------------------------
     // The engine's time as media time: the time of the frame it shows.

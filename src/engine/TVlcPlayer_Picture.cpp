@@ -36,7 +36,7 @@ qint64 TVlcPlayer::EngineTimeOf(qint64 AMediaMs)
     // The engine's clock reaches its length as the last frame is shown: a
     // seek there would end the video instead of resting on that frame.
     const qint64 engineMs = AMediaMs + FFrames->ReorderDelayMs();
-    const qint64 length = GetVideoLenInMs();
+    const qint64 length = Engine_LengthMs();
     return length > 0 ? std::min(engineMs, length - 1) : engineMs;
 }
 

@@ -347,10 +347,20 @@ qint64 TVlcPlayer::GetVideoLenInMs()
 {
     if (!p_mi)
         return 0;
+    // Of a media the engine holds (-1: none, as once it was stopped), the
+    // stream's own length, to the end of its last frame, as the file tells
+    // FFmpeg: libvlc cuts some files' lengths to whole seconds, and the last
+    // frames would be out of the steps' reach.
+    const qint64 engine = Engine_LengthMs();
+    const qint64 stream = FFrames->LengthMs();
+    return engine >= 0 && stream > 0 ? stream : engine;
+}
+
+qint64 TVlcPlayer::Engine_LengthMs()
+{
     // The engine knows the length once it plays a newly chosen file (-1:
     // it has none); its first frame, and the steps from it, come before that.
-    const qint64 length = Engine_Behind() ? 0 : LibVlcEntries.libvlc_media_player_get_length(p_mi.get());
-    return length != 0 ? length : FFrames->LengthMs();
+    return Engine_Behind() ? 0 : LibVlcEntries.libvlc_media_player_get_length(p_mi.get());
 }
 
 qint64 TVlcPlayer::GetVideoPosInMs()

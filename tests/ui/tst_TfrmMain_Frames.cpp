@@ -249,6 +249,59 @@ private slots:
         VerifyOneFrame(c, frames - 1, "the end of the video");
     }
 
+    // The end of a video, reached by playing, is a rest like any other:
+    // the length is the stream's own, to the millisecond, a step past the end
+    // stays on the last frame, and steps back go where they say. The videos
+    // last no whole number of seconds.
+    void endOfVideoWalk_data()
+    {
+        using namespace TestMedia;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("fps");
+        QTest::addColumn<QStringList>("codec");
+        const auto codec = [](const Codec& ACodec) { return QStringList {ACodec.codec} + ACodec.args; };
+        QTest::newRow("mjpeg") << "end-mjpeg.avi" << 106 << 25 << codec(mjpegFullRange());
+        QTest::newRow("xvid") << "end-xvid.avi" << 213 << 50 << codec(xvidWithBFrames());
+        QTest::newRow("h264") << "end-h264.avi" << 213 << 50 << codec(h264LongGop());
+        QTest::newRow("mpeg1") << "end-mpeg1.avi" << 106 << 25 << codec(mpeg1WithBFrames());
+    }
+
+    void endOfVideoWalk()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, frames);
+        QFETCH(int, fps);
+        QFETCH(QStringList, codec);
+        TClip c {name, TestMedia::withCodec(TestMedia::numberedFrames(frames, fps, QSize(320, 240)),
+                                            {codec.first(), codec.mid(1)})};
+        QVERIFY(TestMedia::makeVideo(FMedia.filePath(c.name), c.format));
+        const int frameMs = 1000 / fps;
+        const int last = frames - 1;
+
+        F.FreshWindow();
+        F.ChooseAndRest(FMedia.filePath(c.name));
+        F.PressKey(Qt::Key_P);
+        F.WaitState(vlcPlayer_Ended);
+        VerifyOneFrame(c, last, "the end of the video");
+        QCOMPARE(F.Text("LabelMediaDuration"), TfrmMainAccess::MediaTime_Text(qint64(frames) * frameMs));
+
+        int at = last * frameMs;
+        const auto walk = [&](Qt::Key AKey, Qt::KeyboardModifiers AModifiers, int AStepMs, const char* AWay) {
+            Step(AKey, AModifiers);
+            at = std::clamp(at + AStepMs, 0, last * frameMs);
+            VerifyOneFrame(c, at / frameMs, AWay);
+        };
+        walk(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, 10000, "a 10 s step past the end");
+        walk(Qt::Key_Left, {}, -20, "a 20 ms step back from the last frame");
+        for (int i = 0; i < 5; ++i)
+            walk(Qt::Key_Left, {}, -20, "5 more 20 ms steps back");
+        walk(Qt::Key_Left, Qt::ControlModifier, -1000, "a 1 s step back");
+        walk(Qt::Key_Right, Qt::ControlModifier, 1000, "a 1 s step on");
+        walk(Qt::Key_Right, {}, 20, "a 20 ms step on");
+        walk(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, -10000, "a 10 s step back, past the start");
+    }
+
     // P pressed twice at once plays on, though the engine has not yet
     // carried out the pause of the first press.
     void playPressedTwiceAtOnce()
