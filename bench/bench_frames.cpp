@@ -10,8 +10,8 @@
 //   PNG: the picture written as S writes it;
 //   ffmpeg: `ffmpeg -ss T -i video -frames:v 1 out.png` writing a frame in
 //   the GOP's middle, for comparison (its process start included).
-// Then, for a 5 min 640 x 360 H.264 AVI with its index and without (a
-// recording cut off), the rest after playing far: the frame at 4:50 with the
+// Then, for 5 min 640 x 360 H.264 AVIs, a clean picture and a grainy one,
+// with their index and without (a recording cut off), the rest after playing far: the frame at 4:50 with the
 // reader at the start, then the frame at 3:50 (each the decoding from the key
 // frame before, up to 10 s of frames in this GOP); and the memory the reader holds at rest
 // (resident, after its frame at 5 s) on 1920 x 1080 H.264 and on an
@@ -124,18 +124,20 @@ int main(int argc, char** argv)
             return 1;
     }
 
-    // No index: a rest after playing far.
-    {
-        VideoFormat long5min = withGrain(withCodec(VideoFormat {}, h264LongGop()));
+    // No index: a rest after playing far, on a clean picture and on a grainy one.
+    std::printf("\n5 min 640x360 H.264, GOP 250                 rest at 4:50 from the start   then at 3:50   (ms, medians)\n");
+    for (const bool grain : {false, true}) {
+        VideoFormat long5min = withCodec(VideoFormat {}, h264LongGop());
+        if (grain)
+            long5min = withGrain(long5min);
         long5min.durationMs = 300000;
         long5min.size = QSize(640, 360);
-        const QString indexed = dir.filePath(QStringLiteral("indexed.avi"));
-        const QString video = dir.filePath(QStringLiteral("no-index.avi"));
+        const QString indexed = dir.filePath(QStringLiteral("indexed%1.avi").arg(grain));
+        const QString video = dir.filePath(QStringLiteral("no-index%1.avi").arg(grain));
         if (!makeVideo(indexed, long5min) || !QFile::copy(indexed, video) || !cutIndex(video)) {
             std::fprintf(stderr, "cannot make the video without an index\n");
             return 1;
         }
-        std::printf("\n5 min 640x360 H.264, GOP 250, grain     rest at 4:50 from the start   then at 3:50   (ms, medians)\n");
         for (const auto& [name, file] : {std::pair {"with its index", indexed}, std::pair {"without an index", video}}) {
             TFigures far, further;
             for (int run = 0; run < 3; ++run) {
@@ -144,7 +146,8 @@ int main(int argc, char** argv)
                 Timed(far, [&] { reader.FrameAt(290000); });
                 Timed(further, [&] { reader.FrameAt(230000); });
             }
-            std::printf("%-40s %28.1f %14.1f\n", name, BenchMedian(far), BenchMedian(further));
+            std::printf("%-8s %-36s %28.1f %14.1f\n", grain ? "grain," : "clean,", name, BenchMedian(far),
+                        BenchMedian(further));
         }
     }
 
