@@ -17,7 +17,10 @@ test_jobs=$(($(nproc) * 2))
 
 build_packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libvlc-dev libgl-dev libxcb1-dev libpng-dev zlib1g-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
-run_packages=(libvlc5 vlc-plugin-base vlc-plugin-video-output libqt6svg6 ffmpeg)
+# libvlc-bin keeps libvlc's cache of its plugins up to date (vlc-cache-gen, run
+# by dpkg): without it every engine start opens all of libvlc's plugins, 0.2
+# to 0.5 s each time here, and minutes under ThreadSanitizer.
+run_packages=(libvlc5 libvlc-bin vlc-plugin-base vlc-plugin-video-output libqt6svg6 ffmpeg)
 # The install and package tests: the desktop's validators, dpkg-dev and file for
 # CPack's Debian packages, lintian for their checks, xprop (x11-utils) to read the window.
 # The Wayland tests: weston with Xwayland, and Qt's Wayland platform, which a

@@ -30,11 +30,11 @@ grep -q '^.\+ <.\+@.\+>$' <<<"$(field Maintainer)" || fail "Maintainer is '$(fie
 depends=$(field Depends)
 tr ',' '\n' <<<"$depends" | sed 's/^ *//' >"$work/depends"
 for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6dbus6 \
-         libvlc5 vlc-plugin-base vlc-plugin-video-output qt6-qpa-plugins; do
+         libvlc5 libvlc-bin vlc-plugin-base vlc-plugin-video-output qt6-qpa-plugins; do
     grep -q "^$p\( (\|\$\)" "$work/depends" || fail "Depends lacks $p: $depends"
 done
 # The engine is never linked: nothing but the run-time list names it.
-[ "$(grep -c '^libvlc' "$work/depends")" = 1 ] || fail "Depends names the engine more than once: $depends"
+[ "$(grep -c '^libvlc5' "$work/depends")" = 1 ] || fail "Depends names the engine more than once: $depends"
 
 dpkg-deb --contents "$deb" | awk '{print $6}' >"$work/contents"
 for f in ./usr/bin/scenora ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
