@@ -21,7 +21,7 @@
 #include "BenchMedian.h"
 #include "TestMedia.h"
 
-#include "engine/TFrameReader.h"
+#include "engine/frames/TFrameReader.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

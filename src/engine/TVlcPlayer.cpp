@@ -4,8 +4,8 @@
 #include <QPalette>
 #include <QWindow>
 
-#include "engine/TFrameSource.h"
-#include "engine/TStillPicture.h"
+#include "engine/frames/TFrameSource.h"
+#include "engine/frames/TStillPicture.h"
 #include "engine/TVlc.h"
 #include "engine/VlcLoader.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,8 @@
 
 #include <vlc/vlc.h>
 
-#include "engine/TFrameReader.h"
+#include "engine/frames/TFrameReader.h"
+#include "engine/frames/TShownPicture.h"
 #include "engine/TVlcCommandQueue.h"
 #include "engine/TVlcEqualizer.h"
 #include "engine/TVlcMouseEventWinCtrl.h"
@@ -195,7 +197,15 @@ public:
     void PlayContinue();
     // Location of what plays (of its first sub-item when it has sub-items).
     QString GetMediaMrl();
-    void Pause();  // only while playing
+    // Only while playing. The control rests on the frame on screen when it
+    // is called, found from the pixels of the engine's picture; its time is
+    // known once that frame is (see WhenRestTimed).
+    void Pause();
+    // Runs ADo once the time of the frame at rest is known: at once, unless
+    // the frame a pause or the end of the video rests on is still being
+    // found. Dropped when the rest ends first (playback goes on, or another
+    // media is played).
+    void WhenRestTimed(std::function<void()> ADo);
     void Resume(); // only while paused
     void Stop();   // stops and waits until the engine has stopped
     // The engine has commands still to carry out, such as stopping the
@@ -245,7 +255,8 @@ public:
     bool IsScrambled();
     // Writes the frame shown, at the video's own size and in its own colours,
     // into the existing file fileName as PNG: at rest the very picture on
-    // screen, while playing the frame of the current time. False when there
+    // screen, while playing the frame on screen at the call (called off the
+    // GUI thread: the frame of the engine's time). False when there
     // is no video or the file could not be written whole. It may take a
     // second; it may be called from any thread while the control lives, one
     // call at a time, and touches none of the control's widgets or timers.
@@ -498,6 +509,14 @@ private:
     // The engine's own length of the media it plays, in its own time; 0
     // until it plays a newly chosen file, -1 when it has none.
     qint64 Engine_LengthMs();
+    // The engine's picture on screen now (the pixels of its video window, or
+    // of the picture over it); none off the GUI thread, while the window is
+    // not shown, or on a platform other than X11.
+    TShownPicture Engine_Picture();
+    // Where the playing engine's clock is now, as media time: its last
+    // report run on by the time since, as its clock moves in steps of a
+    // quarter second.
+    qint64 Engine_ClockMs();
 
     // ---- The picture at rest (TVlcPlayer_Picture.cpp) ------------------------
     // The engine's time as media time: the time of the frame it shows.
@@ -505,10 +524,12 @@ private:
     void PauseEngine();
     qint64 MediaTimeOf(qint64 AEngineMs) const;
     qint64 EngineTimeOf(qint64 AMediaMs);
-    // Rests on the frame at AMs (TFrameReader::EndOfVideo: the last one);
-    // ASnap, or a time past the end, moves the time to the frame's start
-    // once it is known, and reports it.
-    void Rest_At(qint64 AMs, bool ASnap);
+    // Rests on the frame at AMs (TFrameReader::EndOfVideo: the last one), or
+    // on the frame AShown shows around AMs; ASnap, or a time past the end,
+    // moves the time to the frame's start once it is known, and reports it.
+    void Rest_At(qint64 AMs, bool ASnap, const TShownPicture& AShown = {});
+    // The rest's time is known: what waited for it runs.
+    void Rest_Timed();
     // Ends the rest; the picture shown stays as it is.
     void Rest_Forget();
     // Playback goes on, or the media is gone: no frame at rest.
@@ -633,8 +654,12 @@ private:
     // first frame, decoded beside the engine), that frame's time: once it
     // comes it is shown as at any play-on; -1 when none is awaited.
     qint64 FPlayOnFrameMs = -1;
-    // The media time the playing engine reported last, -1 before its first.
+    // The media time the playing engine reported last, -1 before its first,
+    // and the time since it came.
     qint64 FEngineMs = -1;
+    QElapsedTimer FEngineMsSince;
+    // What waits for the rest's time (WhenRestTimed).
+    std::vector<std::function<void()>> FRestTimedWaiters;
     // The overlays the engine draws now (LogoOverlay, MarqueeOverlay).
     quint8 FEngineOverlays = 0;
     // A redraw of the engine's paused picture is queued for an expose.

@@ -16,10 +16,13 @@
 // before, follows the rest only when it plays on.
 #include "engine/TVlcPlayer.h"
 
+#include <QGuiApplication>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QThread>
 
-#include "engine/TFrameSource.h"
-#include "engine/TStillPicture.h"
+#include "engine/frames/TFrameSource.h"
+#include "engine/frames/TStillPicture.h"
 #include "engine/VlcLoader.h"
 #include "services/OrvPath.h"
 
@@ -40,7 +43,7 @@ qint64 TVlcPlayer::EngineTimeOf(qint64 AMediaMs)
     return length > 0 ? std::min(engineMs, length - 1) : engineMs;
 }
 
-void TVlcPlayer::Rest_At(qint64 AMs, bool ASnap)
+void TVlcPlayer::Rest_At(qint64 AMs, bool ASnap, const TShownPicture& AShown)
 {
     // The picture shown stays until the new rest's frame replaces it.
     FStillUntilMs = -1;
@@ -49,7 +52,43 @@ void TVlcPlayer::Rest_At(qint64 AMs, bool ASnap)
     FRestMs = AMs;
     FRestSnap = ASnap;
     FRestFrameAwaited = true;
-    FFrames->Request(AMs);
+    FFrames->RequestShown(AMs, AShown);
+}
+
+void TVlcPlayer::Rest_Timed()
+{
+    FRestSnap = false;
+    for (const std::function<void()>& waiter : std::exchange(FRestTimedWaiters, {}))
+        waiter();
+}
+
+void TVlcPlayer::WhenRestTimed(std::function<void()> ADo)
+{
+    if (FRestMs >= 0 && FRestSnap && FRestFrameAwaited)
+        FRestTimedWaiters.push_back(std::move(ADo));
+    else
+        ADo();
+}
+
+TShownPicture TVlcPlayer::Engine_Picture()
+{
+    if (QThread::currentThread() != thread() || !FPlayerWinCtrl->isVisible()
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    // The window's pixels as the X server has them: the engine's picture,
+    // and the still one where it lies over it.
+    return TShownPicture(FPlayerWinCtrl->screen()->grabWindow(FPlayerWinCtrl->winId()).toImage());
+}
+
+qint64 TVlcPlayer::Engine_ClockMs()
+{
+    if (FEngineMs < 0)
+        return GetVideoPosInMs();
+    // Run on no further than a report's interval: a clock that stopped
+    // reporting (a stalled disk) is not run on.
+    const qint64 since = std::min<qint64>(FEngineMsSince.elapsed(), 1000);
+    const float rate = LibVlcEntries.libvlc_media_player_get_rate(p_mi.get());
+    return FEngineMs + qint64(float(since) * (rate > 0 ? rate : 1));
 }
 
 void TVlcPlayer::Rest_Forget()
@@ -61,12 +100,14 @@ void TVlcPlayer::Rest_Forget()
     FStillUntilMs = -1;
     FRestFrameAwaited = false;
     FPlayOnFrameMs = -1;
+    FRestTimedWaiters.clear();
     FFrames->Cancel();
 }
 
 void TVlcPlayer::Rest_Leave()
 {
     Rest_Forget();
+    FEngineMs = -1;
     FStillWinCtrl->ClearPicture();
 }
 
@@ -116,6 +157,7 @@ void TVlcPlayer::Rest_StillWhilePlaying(const TFrameReader::TFrame& AFrame)
 void TVlcPlayer::Rest_EngineTime(qint64 AMs)
 {
     FEngineMs = AMs;
+    FEngineMsSince.start();
     if (FStillUntilMs >= 0 && AMs >= FStillUntilMs) {
         FStillUntilMs = -1;
         FStillWinCtrl->ClearPicture();
@@ -144,6 +186,7 @@ void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame
     // one shown.
     if (AFrame.IsNull()) {
         Rest_EngineCatchUp();
+        Rest_Timed();
         return;
     }
     if (!FEngineOverlays) {
@@ -154,7 +197,7 @@ void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame
     FRestFrameMs = AFrame.EndMs - AFrame.StartMs;
     // A time outside every frame (past the end) moves to the frame shown.
     const bool outside = ARequestedMs < AFrame.StartMs || ARequestedMs >= AFrame.EndMs;
-    if (!std::exchange(FRestSnap, false) && !outside)
+    if (!FRestSnap && !outside)
         return;
     FRestMs = AFrame.StartMs;
     // Played on, the engine goes on from this very frame.
@@ -162,6 +205,7 @@ void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame
         Rest_EngineFollow(AFrame.StartMs);
     if (OnMediaPlayerTimeChanged)
         OnMediaPlayerTimeChanged(this, AFrame.StartMs);
+    Rest_Timed();
 }
 
 void TVlcPlayer::Rest_Refused(TFrameReader::TFault AFault, QSize AFrameSize)
@@ -240,7 +284,10 @@ std::function<TFrameReader::TFrame()> TVlcPlayer::ShownFrame()
     if (!p_mi)
         return [] { return TFrameReader::TFrame {}; };
     const qint64 rest = FRestMs;
-    return FFrames->Taker(rest >= 0 ? rest : GetVideoPosInMs());
+    if (rest >= 0)
+        return FFrames->Taker(rest);
+    // Playing: the frame on screen now, not the one the engine's clock names.
+    return FFrames->ShownTaker(Engine_ClockMs(), Engine_Picture());
 }
 
 bool TVlcPlayer::Snapshot(const QString& fileName)

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <thread>
 
-#include "engine/TFrameSource.h"
+#include "engine/frames/TFrameSource.h"
 #include "engine/TVlc.h"
 #include "engine/TVlcMedia.h"
 #include "engine/VlcLoader.h"
@@ -251,10 +251,12 @@ void TVlcPlayer::Pause()
     // before it seeks), the pause keeps the rest it went to.
     if (state != vlcPlayer_Playing || FPauseRequested)
         return;
+    // The frame on screen as the call comes, before the engine moves on; its
+    // time is found from its pixels, near the engine's clock.
+    const TShownPicture shown = Engine_Picture();
+    const qint64 clock = Engine_ClockMs();
     PauseEngine();
-    // The engine's time is where its reading has got to; the rest is on the
-    // frame of that time, from its start.
-    Rest_At(MediaTimeOf(LibVlcEntries.libvlc_media_player_get_time(p_mi.get())), true);
+    Rest_At(clock, true, shown);
 }
 
 void TVlcPlayer::PauseEngine()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TFrameReader.h"
+#include "engine/frames/TFrameReader.h"
 
 #include <QObject>
 #include <QString>

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/TFrameReader.h"
+#include "engine/frames/TFrameReader.h"
 
 class QFrame;
 class QImage;

@@ -199,9 +199,13 @@ void TfrmMain::b10SecBackwardClick(QObject* Sender)
     const qint64 step = StepOf(Sender);
     FScreenshotWriter->Then([this, step] {
         Player_Stop();
-        TabControl1_Header_Activate(TabItem1H_Video);
-        const auto position = qint64(Timeline_Value());
-        FPlayer->SetVideoPosInMs(position > step ? position - step : 0);
+        // Taken while playing, the step goes from the frame that was on
+        // screen, once that frame is found.
+        FPlayer->WhenRestTimed([this, step] {
+            TabControl1_Header_Activate(TabItem1H_Video);
+            const auto position = qint64(Timeline_Value());
+            FPlayer->SetVideoPosInMs(position > step ? position - step : 0);
+        });
     });
 }
 
@@ -210,13 +214,15 @@ void TfrmMain::b10SecForwardClick(QObject* Sender)
     const qint64 step = StepOf(Sender);
     FScreenshotWriter->Then([this, step] {
         Player_Stop();
-        TabControl1_Header_Activate(TabItem1H_Video);
-        const auto position = qint64(Timeline_Value());
-        // Until the engine plays a newly chosen file the timeline holds the
-        // length of the file before; a step from the new file's first frame
-        // may come before that.
-        const qint64 maximum = FPlayingAwaited ? FPlayer->GetVideoLenInMs() : qint64(Timeline_Maximum());
-        FPlayer->SetVideoPosInMs(position < maximum - step ? position + step : maximum);
+        FPlayer->WhenRestTimed([this, step] {
+            TabControl1_Header_Activate(TabItem1H_Video);
+            const auto position = qint64(Timeline_Value());
+            // Until the engine plays a newly chosen file the timeline holds
+            // the length of the file before; a step from the new file's
+            // first frame may come before that.
+            const qint64 maximum = FPlayingAwaited ? FPlayer->GetVideoLenInMs() : qint64(Timeline_Maximum());
+            FPlayer->SetVideoPosInMs(position < maximum - step ? position + step : maximum);
+        });
     });
 }
 

@@ -73,7 +73,10 @@ done
 [ -n "${DISPLAY:-}" ] || fail "no X server (DISPLAY is not set)"
 home=$work/home
 mkdir -p "$home"
-(cd "$work" && exec env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+# The X server answers before the program is started: a program that cannot
+# reach it says why in its log (Qt's platform messages are kept there).
+xdpyinfo >/dev/null 2>&1 || fail "the X server $DISPLAY does not answer"
+(cd "$work" && exec env -u QT_LOGGING_RULES HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" "$usr/bin/scenora" >"$work/run.log" 2>&1) &
 pid=$!
 title="Scenora V$version"

@@ -1,6 +1,7 @@
 #include "TestScreen.h"
 #include "TfrmMainFixture.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -247,6 +248,104 @@ private slots:
         F.PressKey(Qt::Key_P);
         F.WaitState(vlcPlayer_Ended);
         VerifyOneFrame(c, frames - 1, "the end of the video");
+    }
+
+    // While a video plays, S, Ctrl+C, P and a step act on the frame on
+    // screen when the key comes, read from the X server just before it:
+    // that frame, or a later one only by what the engine showed before it
+    // could act, never an earlier one. The engine's clock, which moves in
+    // steps of a quarter second, named frames up to eight before it.
+    // (Not yet the video without an index: played on from a rest, libvlc
+    // shows broken pictures there until the next key frame.)
+    void whilePlaying_data()
+    {
+        QTest::addColumn<int>("clip");
+        const QList<TClip> clips = Clips();
+        for (int i = 0; i < clips.size(); ++i) {
+            if (!clips[i].cutIndex)
+                QTest::newRow(qPrintable(clips[i].name)) << i;
+        }
+    }
+
+    void whilePlaying()
+    {
+        QFETCH(int, clip);
+        const TClip c = Clips()[clip];
+        const QSize size = c.format.size;
+        const int frameMs = 1000 / c.format.fps;
+        // What the engine may show between the key and the act: a tenth of
+        // a second.
+        const int late = std::max(2, 100 / frameMs);
+        const auto playFor = [&](float AMs) {
+            const float from = F.Access().Timeline_Value();
+            F.PressKey(Qt::Key_P);
+            return TestLoop::waitFor(
+                [&] {
+                    return F.Access().Player()->IsPlay() && F.Access().Timeline_Value() > from + AMs
+                           && TestMedia::numberedPictureShows(TestScreen::grab(PanelMedia()), PictureArea(size));
+                },
+                F.EngineWaitMs);
+        };
+        // The frame on screen, read whole.
+        const auto seenNow = [&] {
+            int seen = -1;
+            TestLoop::waitFor([&] { return (seen = ScreenFrame(size)) >= 0; }, 5000);
+            return seen;
+        };
+        const auto acted = [&](int AActed, int ASeen, const char* AWhat) {
+            return AActed >= ASeen && AActed <= ASeen + late
+                       ? QString()
+                       : QStringLiteral("%1: frame %2 on screen before the key, frame %3 taken")
+                             .arg(QLatin1String(AWhat))
+                             .arg(ASeen)
+                             .arg(AActed);
+        };
+
+        F.FreshWindow();
+        F.ChooseAndRest(FMedia.filePath(c.name));
+        QVERIFY(playFor(600));
+
+        // S saves the frame on screen and playing goes on.
+        const QStringList before = Screenshots();
+        int seen = seenNow();
+        F.PressKey(Qt::Key_S);
+        QVERIFY(TestLoop::waitFor([&] { return F.Access().ScreenshotsPending() == 0; }, 20000));
+        QStringList added = Screenshots();
+        for (const QString& file : before)
+            added.removeOne(file);
+        QCOMPARE(added.size(), 1);
+        const QString s = acted(TestMedia::frameNumberOf(QImageReader(FMedia.filePath(added.first())).read()), seen, "S");
+        QVERIFY2(s.isEmpty(), qPrintable(s));
+        QVERIFY2(F.Access().Player()->IsPlay(), qPrintable(F.Access().Player()->GetStateName() + QStringLiteral(" after S on frame %1, at %2").arg(seen).arg(F.Text("LabelMediaTime"))));
+
+        // Ctrl+C copies it.
+        QGuiApplication::clipboard()->clear();
+        seen = seenNow();
+        F.PressKey(Qt::Key_C, Qt::ControlModifier);
+        QImage copied;
+        QVERIFY(TestLoop::waitFor(
+            [&] {
+                copied = QGuiApplication::clipboard()->image();
+                return !copied.isNull();
+            },
+            20000));
+        const QString copy = acted(TestMedia::frameNumberOf(copied), seen, "Ctrl+C");
+        QVERIFY2(copy.isEmpty(), qPrintable(copy));
+
+        // P rests on it.
+        seen = seenNow();
+        F.PressKey(Qt::Key_P);
+        VerifyOneFrame(c, -1, "P while playing");
+        const QString pause = acted(ScreenFrame(size), seen, "P");
+        QVERIFY2(pause.isEmpty(), qPrintable(pause));
+
+        // A step goes from it.
+        QVERIFY(playFor(400));
+        seen = seenNow();
+        Step(Qt::Key_Right);
+        VerifyOneFrame(c, -1, "a 20 ms step while playing");
+        const QString step = acted(ScreenFrame(size) - 20 / frameMs, seen, "a 20 ms step");
+        QVERIFY2(step.isEmpty(), qPrintable(step));
     }
 
     // The end of a video, reached by playing, is a rest like any other:

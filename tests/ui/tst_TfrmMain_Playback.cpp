@@ -159,9 +159,10 @@ private slots:
         TestLoop::run(300);
 
         // Paused while playing, the video rests on the start of the frame
-        // it shows.
+        // it shows, which may be the one before the engine's clock: the
+        // clock moves on as the next frame is decoded, before it is drawn.
         const qint64 after = F.Player()->GetVideoPosInMs();
-        QVERIFY2(after >= before - before % ClipFrameMs && after < before + 1000,
+        QVERIFY2(after >= before - before % ClipFrameMs - ClipFrameMs && after < before + 1000,
                  qPrintable(QStringLiteral("%1 ms before the click, %2 ms after").arg(before).arg(after)));
         QCOMPARE(F.Player()->GetState(), vlcPlayer_Paused);
     }
@@ -320,7 +321,9 @@ private slots:
         F.PressKey(Qt::Key_Right, Qt::ControlModifier);
         QCOMPARE(F.PlayLook(), QStringLiteral("playtoolbutton"));
         F.WaitState(vlcPlayer_Paused);
-        QVERIFY2(F.Player()->GetVideoPosInMs() >= 1000, qPrintable(QString::number(F.Player()->GetVideoPosInMs())));
+        // The step goes from the frame on screen, once that is found.
+        QVERIFY2(TestLoop::waitFor([&] { return F.Player()->GetVideoPosInMs() >= 1000; }),
+                 qPrintable(QString::number(F.Player()->GetVideoPosInMs())));
     }
 
     void playKeyPausesAndResumesTheSameMedia_data()

@@ -7,7 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/TFrameReader.h"
+#include "engine/frames/TFrameReader.h"
+#include "engine/frames/TShownPicture.h"
 
 // The exact frames of one video, decoded on a thread of the source's own so
 // that the GUI thread never waits for a decoder. A frame the GUI asks for
@@ -30,6 +31,10 @@ public:
     // Asks for the frame at AMs (TFrameReader::EndOfVideo: the last one); frameReady
     // follows unless a newer request, Cancel or SetFile comes first.
     void Request(qint64 AMs);
+    // Asks for the frame AShown shows, among those around AAroundMs, where
+    // the engine's clock put it (see TShownPicture); frameReady(AAroundMs, …)
+    // follows as for Request. Without a picture, the frame at AAroundMs.
+    void RequestShown(qint64 AAroundMs, const TShownPicture& AShown);
     void Cancel();
 
     // The frame at AMs of the current video, decoded on the calling thread
@@ -38,6 +43,8 @@ public:
     // Take for the video current now, to be called later on any thread,
     // also after the source has gone: it then gives no frame, at once.
     std::function<TFrameReader::TFrame()> Taker(qint64 AMs) const;
+    // Taker for the frame AShown shows, around AAroundMs.
+    std::function<TFrameReader::TFrame()> ShownTaker(qint64 AAroundMs, const TShownPicture& AShown) const;
     // The current video's reordering delay (TFrameReader::ReorderDelayMs)
     // once it is open, 0 before and for a video FFmpeg cannot read.
     qint64 ReorderDelayMs() const;
@@ -57,6 +64,9 @@ private:
     // file is being opened, when that is the frame asked for.
     std::function<void(const TFrameReader::TFrame&)> FirstFrameHandler();
     void Deliver(quint64 AGeneration, qint64 AMs, const TFrameReader::TFrame& AFrame);
+    // Starts a request for the frame AShown shows around AMs, or for the
+    // frame at AMs when AShown is null.
+    void Start(qint64 AMs, const TShownPicture& AShown);
     // Tells that sPath is refused, when its reader, opened, refuses it.
     void TellRefusal(const QString& sPath);
     struct TShared;

@@ -1,4 +1,4 @@
-#include "engine/TStillPicture.h"
+#include "engine/frames/TStillPicture.h"
 
 #include <QPainter>
 

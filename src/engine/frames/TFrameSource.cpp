@@ -1,8 +1,18 @@
-#include "engine/TFrameSource.h"
+#include "engine/frames/TFrameSource.h"
 
 #include <mutex>
 
 #include "services/OrvHandOver.h"
+
+namespace {
+
+// How far from the engine's clock the frame on screen is searched for: its
+// time, extrapolated from its last report, runs up to three frames ahead of
+// the picture, and a busy machine draws late.
+constexpr qint64 ShownBeforeMs = 400;
+constexpr qint64 ShownAfterMs = 200;
+
+} // namespace
 
 struct TFrameSource::TShared
 {
@@ -94,6 +104,31 @@ struct TFrameSource::TShared
         TFrameReader* reader = ReaderOf(AWanted, AFirstFrame);
         return reader ? reader->FrameAt(AMs) : TFrameReader::TFrame {};
     }
+
+    // The frame AShown shows, of those around AAroundMs; the frame at
+    // AAroundMs when AShown is null.
+    TFrameReader::TFrame FrameShown(const TWanted& AWanted, qint64 AAroundMs, const TShownPicture& AShown,
+                                    const std::function<void(const TFrameReader::TFrame&)>& AFirstFrame = {})
+    {
+        std::lock_guard lock(ReaderLock);
+        TFrameReader* reader = ReaderOf(AWanted, AFirstFrame);
+        if (!reader)
+            return {};
+        if (AShown.IsNull())
+            return reader->FrameAt(AAroundMs);
+        TShownPicture::TSearch search(AShown, AAroundMs);
+        qint64 ms = std::max<qint64>(0, AAroundMs - ShownBeforeMs);
+        while (!AWanted.Stop.stop_requested()) {
+            const TFrameReader::TFrame frame = reader->FrameAt(ms);
+            search.Consider(frame);
+            // The last frame (its interval ends before the time asked), or
+            // the end of the search.
+            if (frame.IsNull() || frame.EndMs <= ms || frame.EndMs > AAroundMs + ShownAfterMs)
+                break;
+            ms = frame.EndMs;
+        }
+        return search.Best();
+    }
 };
 
 TFrameSource::TFrameSource(QObject* parent)
@@ -184,13 +219,23 @@ void TFrameSource::Deliver(quint64 AGeneration, qint64 AMs, const TFrameReader::
 
 void TFrameSource::Request(qint64 AMs)
 {
+    Start(AMs, {});
+}
+
+void TFrameSource::RequestShown(qint64 AAroundMs, const TShownPicture& AShown)
+{
+    Start(AAroundMs, AShown);
+}
+
+void TFrameSource::Start(qint64 AMs, const TShownPicture& AShown)
+{
     F->RequestedMs = AMs;
     const quint64 generation = ++F->Generation;
-    OrvHandOver_Start(FThread, [this, shared = F, generation, AMs] {
+    OrvHandOver_Start(FThread, [this, shared = F, generation, AMs, AShown] {
         if (shared->Generation != generation)
             return;
         const TShared::TWanted wanted = shared->CurrentlyWanted();
-        TFrameReader::TFrame frame = shared->FrameAt(wanted, AMs, FirstFrameHandler());
+        TFrameReader::TFrame frame = shared->FrameShown(wanted, AMs, AShown, FirstFrameHandler());
         if (frame.IsNull())
             TellRefusal(wanted.Path);
         if (shared->Generation != generation
@@ -215,6 +260,13 @@ TFrameReader::TFrame TFrameSource::Take(qint64 AMs)
 std::function<TFrameReader::TFrame()> TFrameSource::Taker(qint64 AMs) const
 {
     return [shared = F, wanted = F->CurrentlyWanted(), AMs] { return shared->FrameAt(wanted, AMs); };
+}
+
+std::function<TFrameReader::TFrame()> TFrameSource::ShownTaker(qint64 AAroundMs, const TShownPicture& AShown) const
+{
+    return [shared = F, wanted = F->CurrentlyWanted(), AAroundMs, AShown] {
+        return shared->FrameShown(wanted, AAroundMs, AShown);
+    };
 }
 
 qint64 TFrameSource::ReorderDelayMs() const

@@ -1,4 +1,4 @@
-#include "engine/TFrameConverter.h"
+#include "engine/frames/TFrameConverter.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "TestMedia.h"
 
-#include "engine/TFrameReader.h"
-#include "engine/TFrameSource.h"
+#include "engine/frames/TFrameReader.h"
+#include "engine/frames/TFrameSource.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

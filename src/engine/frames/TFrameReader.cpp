@@ -1,4 +1,4 @@
-#include "engine/TFrameReader.h"
+#include "engine/frames/TFrameReader.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,7 +13,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
-#include "engine/TFrameConverter.h"
+#include "engine/frames/TFrameConverter.h"
 
 #include "services/OrvPath.h"
 
