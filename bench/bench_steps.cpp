@@ -19,6 +19,7 @@
 
 #include "BenchMedian.h"
 #include "BenchMpv.h"
+#include "BenchScreen.h"
 #include "TestMedia.h"
 #include "TfrmMainBenchAccess.h"
 
@@ -50,68 +51,10 @@ constexpr int Frames = 300;
 constexpr QSize VideoSize(1920, 1080);
 // Where the steps start: 3 s into the GOP that starts with the first frame.
 constexpr int StepFromFrame = 150;
-constexpr int WaitLimitMs = 60000;
 // The window's settling delay before the first-frame rest.
 constexpr double SettleMs = 200;
 // mpv's window, at the screen's top left corner (no window manager moves it).
 constexpr QRect MpvWindow(0, 0, 960, 540);
-
-// The number of the frame on screen in AArea (global pixels), or -1 while
-// no picture of the video shows there: a black window reads as frame 0, so
-// the test picture under the number must show too. Read from two thin
-// strips of the screen: the reading runs every 2 ms on the GUI thread that
-// the window shares, and grabbing the whole picture took most of that
-// thread, and of the X server, from the window being measured.
-int FrameOnScreen(const QRect& AArea)
-{
-    QScreen* const screen = QGuiApplication::primaryScreen();
-    const auto grab = [&](int ATop, int AHeight) {
-        return screen->grabWindow(0, AArea.x(), AArea.y() + ATop, AArea.width(), AHeight)
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    // A band across the test picture, three quarters down, which is far
-    // from black in every frame.
-    const QImage below = grab(AArea.height() * 3 / 4, 4);
-    double grey = 0;
-    for (int y = 0; y < below.height(); ++y) {
-        for (int x = 0; x < below.width(); ++x)
-            grey += qGray(below.pixel(x, y));
-    }
-    if (below.isNull() || grey / (below.width() * below.height()) < 20)
-        return -1;
-    // The row of the number's cells, a sixth down the picture, taken as
-    // TestMedia::frameNumberOf reads it from the whole picture.
-    const int cellsTop = AArea.height() / 6 - AArea.height() / 24 - 2;
-    const QImage cells = grab(cellsTop, AArea.height() / 12 + 5);
-    // The cells at the right edge may lie under the volume bar.
-    return TestMedia::frameNumberOf(cells, QRectF(0, -cellsTop, AArea.width(), AArea.height()), 8);
-}
-
-// Runs the event loop until ADone holds, asked every 2 ms; false after
-// WaitLimitMs. The loop blocks between the checks as it does for a user: the
-// window's idle-time work runs only then.
-bool RunUntil(const std::function<bool()>& ADone)
-{
-    if (ADone())
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    check.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (ADone())
-            loop.quit();
-    });
-    check.start(2);
-    QTimer::singleShot(WaitLimitMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return ADone();
-}
-
-double Ms(const QElapsedTimer& AClock)
-{
-    return AClock.nsecsElapsed() / 1e6;
-}
 
 void Print(const char* AName, const std::vector<double>& AScenora, const std::vector<double>& AMpv,
            double AScenoraLess = 0)

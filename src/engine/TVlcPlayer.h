@@ -641,6 +641,12 @@ private:
     // second: while the exact frame is on screen the engine is sought only
     // when it plays on.
     qint64 FEngineBehindMs = -1;
+    // Paused while playing, the engine stopped on the frame at rest or a
+    // frame or two after it: played on, it goes on from there unsought,
+    // with no decoding from the keyframe and no frames skipped meanwhile,
+    // and the picture at rest goes as soon as it plays. A step or a seek
+    // since ends this.
+    bool FEngineAtRest = false;
     // Where the frame shown at rest ends, -1 until it is shown, and how
     // long it lasts.
     qint64 FRestEndMs = -1;

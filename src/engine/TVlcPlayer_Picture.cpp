@@ -96,6 +96,7 @@ void TVlcPlayer::Rest_Forget()
     FRestMs = -1;
     FRestSnap = false;
     FEngineBehindMs = -1;
+    FEngineAtRest = false;
     FRestEndMs = -1;
     FStillUntilMs = -1;
     FRestFrameAwaited = false;
@@ -130,7 +131,7 @@ void TVlcPlayer::Rest_PlayOn()
         FFrames->Request(rest);
         return;
     }
-    if (rest < 0 || rest == TFrameReader::EndOfVideo || FStillWinCtrl->isHidden()) {
+    if (rest < 0 || rest == TFrameReader::EndOfVideo || FStillWinCtrl->isHidden() || FEngineAtRest) {
         Rest_Leave();
         return;
     }
@@ -200,8 +201,9 @@ void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame
     if (!FRestSnap && !outside)
         return;
     FRestMs = AFrame.StartMs;
-    // Played on, the engine goes on from this very frame.
-    if (IsPause())
+    // Played on, the engine goes on from this very frame; from where it
+    // stopped, when that is the frame or one just after it.
+    if (IsPause() && !FEngineAtRest)
         Rest_EngineFollow(AFrame.StartMs);
     if (OnMediaPlayerTimeChanged)
         OnMediaPlayerTimeChanged(this, AFrame.StartMs);
@@ -252,6 +254,7 @@ void TVlcPlayer::Rest_EngineRedraw()
 
 void TVlcPlayer::Rest_EngineFollow(qint64 AMs)
 {
+    FEngineAtRest = false;
     FEngineBehindMs = AMs;
     if (FEngineOverlays)
         Rest_EngineCatchUp();

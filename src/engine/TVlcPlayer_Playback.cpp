@@ -257,6 +257,7 @@ void TVlcPlayer::Pause()
     const qint64 clock = Engine_ClockMs();
     PauseEngine();
     Rest_At(clock, true, shown);
+    FEngineAtRest = !FEngineOverlays;
 }
 
 void TVlcPlayer::PauseEngine()

@@ -136,10 +136,16 @@ QString TfrmMain::MediaTime_Text(qint64 AMs)
         .toString(QLatin1String("h") + separator + QLatin1String("mm") + separator + QLatin1String("ss-zzz"));
 }
 
-// Play, pause, steps and seeks change the engine's picture: each waits for
-// the screenshots asked for before it, which are of the picture shown then.
+// Playing, steps and seeks change the picture: each waits for the
+// screenshots asked for before it, which are of the picture shown then.
 void TfrmMain::bPlayClick(QObject*)
 {
+    // A pause acts at once, on the frame on screen now: a screenshot under
+    // way took its frame when it was asked for.
+    if (FPlayer->IsPlay()) {
+        Player_Stop();
+        return;
+    }
     FScreenshotWriter->Then([this] {
         if (FPlayer->IsPlay())
             Player_Stop();
@@ -197,10 +203,12 @@ void TfrmMain::Player_Stop()
 void TfrmMain::b10SecBackwardClick(QObject* Sender)
 {
     const qint64 step = StepOf(Sender);
+    // Taken while playing, the step goes from the frame on screen now, once
+    // that frame is found, also behind a screenshot under way.
+    if (FPlayer->IsPlay())
+        Player_Stop();
     FScreenshotWriter->Then([this, step] {
         Player_Stop();
-        // Taken while playing, the step goes from the frame that was on
-        // screen, once that frame is found.
         FPlayer->WhenRestTimed([this, step] {
             TabControl1_Header_Activate(TabItem1H_Video);
             const auto position = qint64(Timeline_Value());
@@ -212,6 +220,8 @@ void TfrmMain::b10SecBackwardClick(QObject* Sender)
 void TfrmMain::b10SecForwardClick(QObject* Sender)
 {
     const qint64 step = StepOf(Sender);
+    if (FPlayer->IsPlay())
+        Player_Stop();
     FScreenshotWriter->Then([this, step] {
         Player_Stop();
         FPlayer->WhenRestTimed([this, step] {

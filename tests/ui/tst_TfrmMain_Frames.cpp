@@ -251,7 +251,8 @@ private slots:
     }
 
     // While a video plays, S, Ctrl+C, P and a step act on the frame on
-    // screen when the key comes, read from the X server just before it:
+    // screen when the key comes, read from the X server just before it,
+    // also when they come one right after another:
     // that frame, or a later one only by what the engine showed before it
     // could act, never an earlier one. The engine's clock, which moves in
     // steps of a quarter second, named frames up to eight before it.
@@ -305,23 +306,29 @@ private slots:
         F.ChooseAndRest(FMedia.filePath(c.name));
         QVERIFY(playFor(600));
 
-        // S saves the frame on screen and playing goes on.
+        // S, Ctrl+C and P pressed one after another, as the frames go by:
+        // S saves the frame on screen, playing on, Ctrl+C copies the frame
+        // on screen then, and P rests on the one on screen after that.
         const QStringList before = Screenshots();
-        int seen = seenNow();
+        QGuiApplication::clipboard()->clear();
+        const int seenS = seenNow();
         F.PressKey(Qt::Key_S);
+        const bool playingAfterS = F.Access().Player()->IsPlay();
+        const int seenC = seenNow();
+        F.PressKey(Qt::Key_C, Qt::ControlModifier);
+        const int seenP = seenNow();
+        F.PressKey(Qt::Key_P);
+        QVERIFY(playingAfterS);
+
         QVERIFY(TestLoop::waitFor([&] { return F.Access().ScreenshotsPending() == 0; }, 20000));
         QStringList added = Screenshots();
         for (const QString& file : before)
             added.removeOne(file);
         QCOMPARE(added.size(), 1);
-        const QString s = acted(TestMedia::frameNumberOf(QImageReader(FMedia.filePath(added.first())).read()), seen, "S");
-        QVERIFY2(s.isEmpty(), qPrintable(s));
-        QVERIFY2(F.Access().Player()->IsPlay(), qPrintable(F.Access().Player()->GetStateName() + QStringLiteral(" after S on frame %1, at %2").arg(seen).arg(F.Text("LabelMediaTime"))));
+        const QString saved =
+            acted(TestMedia::frameNumberOf(QImageReader(FMedia.filePath(added.first())).read()), seenS, "S");
+        QVERIFY2(saved.isEmpty(), qPrintable(saved));
 
-        // Ctrl+C copies it.
-        QGuiApplication::clipboard()->clear();
-        seen = seenNow();
-        F.PressKey(Qt::Key_C, Qt::ControlModifier);
         QImage copied;
         QVERIFY(TestLoop::waitFor(
             [&] {
@@ -329,20 +336,28 @@ private slots:
                 return !copied.isNull();
             },
             20000));
-        const QString copy = acted(TestMedia::frameNumberOf(copied), seen, "Ctrl+C");
+        const QString copy = acted(TestMedia::frameNumberOf(copied), seenC, "Ctrl+C");
         QVERIFY2(copy.isEmpty(), qPrintable(copy));
 
-        // P rests on it.
-        seen = seenNow();
-        F.PressKey(Qt::Key_P);
         VerifyOneFrame(c, -1, "P while playing");
-        const QString pause = acted(ScreenFrame(size), seen, "P");
+        const QString pause = acted(ScreenFrame(size), seenP, "P");
         QVERIFY2(pause.isEmpty(), qPrintable(pause));
 
-        // A step goes from it.
-        QVERIFY(playFor(400));
-        seen = seenNow();
+        // A step goes from it; played from the start again, as the clips
+        // are short.
+        Step(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+        VerifyOneFrame(c, 0, "back to the start");
+        QVERIFY2(playFor(400), qPrintable(QStringLiteral("%1 at %2 ms, played on from frame %3")
+                                              .arg(F.Access().Player()->GetStateName())
+                                              .arg(F.Access().Timeline_Value())
+                                              .arg(ScreenFrame(size))));
+        // Also right behind S, whose screenshot is still being written.
+        const QStringList beforeStep = Screenshots();
+        const int seen = seenNow();
+        F.PressKey(Qt::Key_S);
         Step(Qt::Key_Right);
+        QVERIFY(TestLoop::waitFor([&] { return F.Access().ScreenshotsPending() == 0; }, 20000));
+        QCOMPARE(Screenshots().size(), beforeStep.size() + 1);
         VerifyOneFrame(c, -1, "a 20 ms step while playing");
         const QString step = acted(ScreenFrame(size) - 20 / frameMs, seen, "a 20 ms step");
         QVERIFY2(step.isEmpty(), qPrintable(step));
