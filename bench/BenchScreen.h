@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -72,4 +73,15 @@ inline bool RunUntil(const std::function<bool()>& ADone)
 inline double Ms(const QElapsedTimer& AClock)
 {
     return AClock.nsecsElapsed() / 1e6;
+}
+
+// The video area of AWindow: a picture of AVideo fitted into its PanelMedia,
+// centred, in global pixels, less a border of two.
+inline QRect PictureArea(const QWidget& AWindow, QSize AVideo)
+{
+    const QWidget* panel = AWindow.findChild<QWidget*>(QStringLiteral("PanelMedia"));
+    const QSize fitted = AVideo.scaled(panel->size(), Qt::KeepAspectRatio);
+    const QPoint topLeft = panel->mapToGlobal(
+        QPoint((panel->width() - fitted.width()) / 2, (panel->height() - fitted.height()) / 2));
+    return QRect(topLeft, fitted).adjusted(2, 2, -2, -2);
 }

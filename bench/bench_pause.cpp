@@ -115,15 +115,6 @@ void PrintFigures(const char* AWho, const TFigures& AFigures)
                 *std::max_element(AFigures.playOnSkipped.begin(), AFigures.playOnSkipped.end()));
 }
 
-QRect PictureArea(const TfrmMain& AWindow)
-{
-    const QWidget* panel = AWindow.findChild<QWidget*>(QStringLiteral("PanelMedia"));
-    const QSize fitted = VideoSize.scaled(panel->size(), Qt::KeepAspectRatio);
-    const QPoint topLeft = panel->mapToGlobal(
-        QPoint((panel->width() - fitted.width()) / 2, (panel->height() - fitted.height()) / 2));
-    return QRect(topLeft, fitted).adjusted(2, 2, -2, -2);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -160,7 +151,7 @@ int main(int argc, char* argv[])
         TfrmMainBenchAccess access {window};
         QListWidget* list = access.ListBoxFiles();
         access.Button1Click();
-        const QRect area = PictureArea(window);
+        const QRect area = PictureArea(window, VideoSize);
         TVlcPlayer* const player = access.Player();
         if (!RunUntil([&] { return FrameOnScreen(area) == 0 && player->GetState() == vlcPlayer_Paused; })) {
             std::fprintf(stderr, "the first frame did not show\n");

@@ -72,17 +72,6 @@ void Print(const char* AName, const std::vector<double>& AScenora, const std::ve
     std::printf("  %-28s Scenora %8.1f ms   mpv %8.1f ms   %.2fx mpv\n", AName, ours, theirs, ours / theirs);
 }
 
-// The video area of the window: the picture fitted into PanelMedia, centred,
-// in global pixels.
-QRect PictureArea(const TfrmMain& AWindow)
-{
-    const QWidget* panel = AWindow.findChild<QWidget*>(QStringLiteral("PanelMedia"));
-    const QSize fitted = VideoSize.scaled(panel->size(), Qt::KeepAspectRatio);
-    const QPoint topLeft = panel->mapToGlobal(
-        QPoint((panel->width() - fitted.width()) / 2, (panel->height() - fitted.height()) / 2));
-    return QRect(topLeft, fitted).adjusted(2, 2, -2, -2);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -128,7 +117,7 @@ int main(int argc, char* argv[])
         TfrmMainBenchAccess access {window};
         QListWidget* list = access.ListBoxFiles();
         access.Button1Click();
-        const QRect area = PictureArea(window);
+        const QRect area = PictureArea(window, VideoSize);
         if (!RunUntil([&] { return FrameOnScreen(area) == 0; })) {
             std::fprintf(stderr, "the first frame did not show\n");
             return 1;
