@@ -106,9 +106,11 @@ struct TFrameSource::TShared
     }
 
     // The frame AShown shows, of those around AAroundMs; the frame at
-    // AAroundMs when AShown is null.
+    // AAroundMs when AShown is null. The search ends early, with no frame,
+    // once AMoot holds (a newer request came).
     TFrameReader::TFrame FrameShown(const TWanted& AWanted, qint64 AAroundMs, const TShownPicture& AShown,
-                                    const std::function<void(const TFrameReader::TFrame&)>& AFirstFrame = {})
+                                    const std::function<void(const TFrameReader::TFrame&)>& AFirstFrame = {},
+                                    const std::function<bool()>& AMoot = {})
     {
         std::lock_guard lock(ReaderLock);
         TFrameReader* reader = ReaderOf(AWanted, AFirstFrame);
@@ -119,6 +121,8 @@ struct TFrameSource::TShared
         TShownPicture::TSearch search(AShown, AAroundMs);
         qint64 ms = std::max<qint64>(0, AAroundMs - ShownBeforeMs);
         while (!AWanted.Stop.stop_requested()) {
+            if (AMoot && AMoot())
+                return {};
             const TFrameReader::TFrame frame = reader->FrameAt(ms);
             search.Consider(frame);
             // The last frame (its interval ends before the time asked), or
@@ -235,8 +239,9 @@ void TFrameSource::Start(qint64 AMs, const TShownPicture& AShown)
         if (shared->Generation != generation)
             return;
         const TShared::TWanted wanted = shared->CurrentlyWanted();
-        TFrameReader::TFrame frame = shared->FrameShown(wanted, AMs, AShown, FirstFrameHandler());
-        if (frame.IsNull())
+        TFrameReader::TFrame frame = shared->FrameShown(wanted, AMs, AShown, FirstFrameHandler(),
+                                                        [&] { return shared->Generation != generation; });
+        if (frame.IsNull() && shared->Generation == generation)
             TellRefusal(wanted.Path);
         if (shared->Generation != generation
             || (shared->FirstAnswered == generation && shared->FirstAnsweredKey == frame.Image.cacheKey()))

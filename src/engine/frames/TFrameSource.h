@@ -12,7 +12,8 @@
 
 // The exact frames of one video, decoded on a thread of the source's own so
 // that the GUI thread never waits for a decoder. A frame the GUI asks for
-// arrives by frameReady; a newer request makes the older ones moot. Another
+// arrives by frameReady; a newer request makes the older ones moot, and ends
+// a search for the frame on screen under way (RequestShown). Another
 // thread can wait for a frame with Take; it gets the very picture the GUI was
 // given for the same frame. A newly chosen file's first frame, asked for as
 // it opens, comes as soon as it is decoded (see TFrameReader's first-frame
