@@ -263,9 +263,11 @@ public:
     // fileName keeps every byte of its name, as PathNative reads it.
     bool Snapshot(const QString& fileName);
     // What Snapshot writes, to be taken later on any thread: the frame shown
-    // now, at the video's own size and in its own colours. It gives no frame
-    // for a media FFmpeg cannot read, and none, at once, once the control is
-    // gone; it touches nothing of the control.
+    // now, at the video's own size and in its own colours; at rest, asked on
+    // the GUI thread, the very picture shown, with no decoding again. It
+    // gives no frame for a media FFmpeg cannot read; one still to be decoded
+    // once the control is gone, it gives none, at once. It touches nothing of
+    // the control.
     std::function<TFrameReader::TFrame()> ShownFrame();
     // The engine's own snapshot, at width x height (0 x 0: the video's size).
     // libvlc converts every video with the SD colour matrix.
@@ -656,6 +658,9 @@ private:
     qint64 FStillUntilMs = -1;
     // The rest's frame is still being decoded.
     bool FRestFrameAwaited = false;
+    // The rest's frame, once it came: what S and Ctrl+C take at rest, the
+    // very picture shown, with no decoding again.
+    TFrameReader::TFrame FRestFrame;
     // Played on from a rest whose frame had not come (a newly started file's
     // first frame, decoded beside the engine), that frame's time: once it
     // comes it is shown as at any play-on; -1 when none is awaited.

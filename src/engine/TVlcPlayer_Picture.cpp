@@ -52,6 +52,7 @@ void TVlcPlayer::Rest_At(qint64 AMs, bool ASnap, const TShownPicture& AShown)
     FRestMs = AMs;
     FRestSnap = ASnap;
     FRestFrameAwaited = true;
+    FRestFrame = {};
     FFrames->RequestShown(AMs, AShown);
 }
 
@@ -100,6 +101,7 @@ void TVlcPlayer::Rest_Forget()
     FRestEndMs = -1;
     FStillUntilMs = -1;
     FRestFrameAwaited = false;
+    FRestFrame = {};
     FPlayOnFrameMs = -1;
     FRestTimedWaiters.clear();
     FFrames->Cancel();
@@ -194,6 +196,7 @@ void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame
         FStillWinCtrl->SetPicture(AFrame.Image, AFrame.DisplayAspect);
         FMouseEventWinCtrl->BringToFront();
     }
+    FRestFrame = AFrame;
     FRestEndMs = AFrame.EndMs;
     FRestFrameMs = AFrame.EndMs - AFrame.StartMs;
     // A time outside every frame (past the end) moves to the frame shown.
@@ -287,6 +290,9 @@ std::function<TFrameReader::TFrame()> TVlcPlayer::ShownFrame()
     if (!p_mi)
         return [] { return TFrameReader::TFrame {}; };
     const qint64 rest = FRestMs;
+    // The frame at rest is the GUI thread's; another thread decodes it.
+    if (rest >= 0 && QThread::currentThread() == thread() && !FRestFrame.IsNull())
+        return [frame = FRestFrame] { return frame; };
     if (rest >= 0)
         return FFrames->Taker(rest);
     // Playing: the frame on screen now, not the one the engine's clock names.

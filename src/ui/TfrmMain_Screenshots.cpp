@@ -93,13 +93,15 @@ TScreenshotCopy CopyOfFile(const QString& sFileName)
 TScreenshotCopy CopyOfFrame(const std::function<TFrameReader::TFrame()>& AFrame)
 {
     TScreenshotCopy copied;
-    copied.Image = AFrame().Image;
+    const TFrameReader::TFrame frame = AFrame();
+    copied.Image = frame.Image;
     if (copied.Image.isNull()) {
         copied.Why = QStringLiteral("the video gives no picture of this frame");
         return copied;
     }
-    QBuffer png(&copied.Png);
-    copied.Made = copied.Image.save(&png, "PNG");
+    // The very bytes S would write of the frame.
+    copied.Png = frame.Png();
+    copied.Made = !copied.Png.isEmpty();
     if (!copied.Made)
         copied.Why = QStringLiteral("the frame could not be made a PNG picture");
     return copied;
