@@ -97,14 +97,6 @@ struct TFrameSource::TShared
         FrameSize = AFrameSize;
     }
 
-    TFrameReader::TFrame FrameAt(const TWanted& AWanted, qint64 AMs,
-                                 const std::function<void(const TFrameReader::TFrame&)>& AFirstFrame = {})
-    {
-        std::lock_guard lock(ReaderLock);
-        TFrameReader* reader = ReaderOf(AWanted, AFirstFrame);
-        return reader ? reader->FrameAt(AMs) : TFrameReader::TFrame {};
-    }
-
     // The frame AShown shows, of those around AAroundMs; the frame at
     // AAroundMs when AShown is null. The search ends early, with no frame,
     // once AMoot holds (a newer request came).
@@ -223,15 +215,10 @@ void TFrameSource::Deliver(quint64 AGeneration, qint64 AMs, const TFrameReader::
 
 void TFrameSource::Request(qint64 AMs)
 {
-    Start(AMs, {});
+    RequestShown(AMs, {});
 }
 
-void TFrameSource::RequestShown(qint64 AAroundMs, const TShownPicture& AShown)
-{
-    Start(AAroundMs, AShown);
-}
-
-void TFrameSource::Start(qint64 AMs, const TShownPicture& AShown)
+void TFrameSource::RequestShown(qint64 AMs, const TShownPicture& AShown)
 {
     F->RequestedMs = AMs;
     const quint64 generation = ++F->Generation;
@@ -259,12 +246,12 @@ void TFrameSource::Cancel()
 
 TFrameReader::TFrame TFrameSource::Take(qint64 AMs)
 {
-    return F->FrameAt(F->CurrentlyWanted(), AMs);
+    return F->FrameShown(F->CurrentlyWanted(), AMs, {});
 }
 
 std::function<TFrameReader::TFrame()> TFrameSource::Taker(qint64 AMs) const
 {
-    return [shared = F, wanted = F->CurrentlyWanted(), AMs] { return shared->FrameAt(wanted, AMs); };
+    return ShownTaker(AMs, {});
 }
 
 std::function<TFrameReader::TFrame()> TFrameSource::ShownTaker(qint64 AAroundMs, const TShownPicture& AShown) const

@@ -65,9 +65,6 @@ private:
     // file is being opened, when that is the frame asked for.
     std::function<void(const TFrameReader::TFrame&)> FirstFrameHandler();
     void Deliver(quint64 AGeneration, qint64 AMs, const TFrameReader::TFrame& AFrame);
-    // Starts a request for the frame AShown shows around AMs, or for the
-    // frame at AMs when AShown is null.
-    void Start(qint64 AMs, const TShownPicture& AShown);
     // Tells that sPath is refused, when its reader, opened, refuses it.
     void TellRefusal(const QString& sPath);
     struct TShared;
