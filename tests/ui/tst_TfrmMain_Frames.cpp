@@ -274,9 +274,6 @@ private slots:
         const TClip c = Clips()[clip];
         const QSize size = c.format.size;
         const int frameMs = 1000 / c.format.fps;
-        // What the engine may show between the key and the act: a tenth of
-        // a second.
-        const int late = std::max(2, 100 / frameMs);
         const auto playFor = [&](float AMs) {
             const float from = F.Access().Timeline_Value();
             F.PressKey(Qt::Key_P);
@@ -287,19 +284,36 @@ private slots:
                 },
                 F.EngineWaitMs);
         };
-        // The frame on screen, read whole.
+        // The frame on screen, read whole, and since when the test knows it:
+        // the video plays on while the test reads the screen and sends the
+        // key, slowly on a loaded machine.
+        struct TSeen
+        {
+            int frame = -1;
+            QElapsedTimer since;
+        };
         const auto seenNow = [&] {
-            int seen = -1;
-            TestLoop::waitFor([&] { return (seen = ScreenFrame(size)) >= 0; }, 5000);
+            TSeen seen;
+            TestLoop::waitFor(
+                [&] {
+                    seen.since.start();
+                    return (seen.frame = ScreenFrame(size)) >= 0;
+                },
+                5000);
             return seen;
         };
-        const auto acted = [&](int AActed, int ASeen, const char* AWhat) {
-            return AActed >= ASeen && AActed <= ASeen + late
+        // Taken: that frame, or a later one by the frames that went by until
+        // the key was handled, and a tenth of a second the engine may show
+        // before it can act.
+        const auto acted = [&](int AActed, const TSeen& ASeen, qint64 AKeyDoneMs, const char* AWhat) {
+            const int late = std::max(2, 100 / frameMs) + int(AKeyDoneMs / frameMs);
+            return AActed >= ASeen.frame && AActed <= ASeen.frame + late
                        ? QString()
-                       : QStringLiteral("%1: frame %2 on screen before the key, frame %3 taken")
+                       : QStringLiteral("%1: frame %2 on screen before the key, frame %3 taken (%4 ms to the key)")
                              .arg(QLatin1String(AWhat))
-                             .arg(ASeen)
-                             .arg(AActed);
+                             .arg(ASeen.frame)
+                             .arg(AActed)
+                             .arg(AKeyDoneMs);
         };
 
         F.FreshWindow();
@@ -311,13 +325,16 @@ private slots:
         // on screen then, and P rests on the one on screen after that.
         const QStringList before = Screenshots();
         QGuiApplication::clipboard()->clear();
-        const int seenS = seenNow();
+        const TSeen seenS = seenNow();
         F.PressKey(Qt::Key_S);
+        const qint64 keyS = seenS.since.elapsed();
         const bool playingAfterS = F.Access().Player()->IsPlay();
-        const int seenC = seenNow();
+        const TSeen seenC = seenNow();
         F.PressKey(Qt::Key_C, Qt::ControlModifier);
-        const int seenP = seenNow();
+        const qint64 keyC = seenC.since.elapsed();
+        const TSeen seenP = seenNow();
         F.PressKey(Qt::Key_P);
+        const qint64 keyP = seenP.since.elapsed();
         QVERIFY(playingAfterS);
 
         QVERIFY(TestLoop::waitFor([&] { return F.Access().ScreenshotsPending() == 0; }, 20000));
@@ -326,7 +343,7 @@ private slots:
             added.removeOne(file);
         QCOMPARE(added.size(), 1);
         const QString saved =
-            acted(TestMedia::frameNumberOf(QImageReader(FMedia.filePath(added.first())).read()), seenS, "S");
+            acted(TestMedia::frameNumberOf(QImageReader(FMedia.filePath(added.first())).read()), seenS, keyS, "S");
         QVERIFY2(saved.isEmpty(), qPrintable(saved));
 
         QImage copied;
@@ -336,11 +353,11 @@ private slots:
                 return !copied.isNull();
             },
             20000));
-        const QString copy = acted(TestMedia::frameNumberOf(copied), seenC, "Ctrl+C");
+        const QString copy = acted(TestMedia::frameNumberOf(copied), seenC, keyC, "Ctrl+C");
         QVERIFY2(copy.isEmpty(), qPrintable(copy));
 
         VerifyOneFrame(c, -1, "P while playing");
-        const QString pause = acted(ScreenFrame(size), seenP, "P");
+        const QString pause = acted(ScreenFrame(size), seenP, keyP, "P");
         QVERIFY2(pause.isEmpty(), qPrintable(pause));
 
         // A step goes from it; played from the start again, as the clips
@@ -353,13 +370,14 @@ private slots:
                                               .arg(ScreenFrame(size))));
         // Also right behind S, whose screenshot is still being written.
         const QStringList beforeStep = Screenshots();
-        const int seen = seenNow();
+        const TSeen seen = seenNow();
         F.PressKey(Qt::Key_S);
         Step(Qt::Key_Right);
+        const qint64 keyStep = seen.since.elapsed();
         QVERIFY(TestLoop::waitFor([&] { return F.Access().ScreenshotsPending() == 0; }, 20000));
         QCOMPARE(Screenshots().size(), beforeStep.size() + 1);
         VerifyOneFrame(c, -1, "a 20 ms step while playing");
-        const QString step = acted(ScreenFrame(size) - 20 / frameMs, seen, "a 20 ms step");
+        const QString step = acted(ScreenFrame(size) - 20 / frameMs, seen, keyStep, "a 20 ms step");
         QVERIFY2(step.isEmpty(), qPrintable(step));
     }
 
