@@ -37,6 +37,12 @@ int main(int argc, char* argv[])
         TfrmMain frmMain;
         frmMain.show();
         rc = app.exec();
+        // Closed with work stuck in a read of a disk that stopped answering,
+        // which no wait would end: the system frees what the program holds.
+        if (frmMain.WorkLeftBehind()) {
+            std::fflush(nullptr);
+            std::_Exit(rc);
+        }
     }
     OrvStartup_ModuleFinalize();
     return rc;

@@ -2,6 +2,8 @@
 
 #include "services/OrvHandOver.h"
 
+#include <algorithm>
+
 TVlcCommandQueue::TVlcCommandQueue()
 {
     // One thread, kept: the commands run one after another, in order.
@@ -44,4 +46,9 @@ void TVlcCommandQueue::Wait()
     FThread.waitForDone();
     // Orders the commands' work before what follows, as IsIdle does.
     FPending.load(std::memory_order_acquire);
+}
+
+bool TVlcCommandQueue::WaitFor(int AMs)
+{
+    return FThread.waitForDone(std::max(AMs, 0)) && IsIdle();
 }

@@ -26,6 +26,8 @@ public:
     bool IsIdle() const;
     // Returns once every command given has been carried out.
     void Wait();
+    // As Wait, but gives up after AMs: true when every command was carried out.
+    bool WaitFor(int AMs);
 
 private:
     std::atomic<int> FPending {0};

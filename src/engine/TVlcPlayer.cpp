@@ -56,7 +56,9 @@ TVlcPlayer::~TVlcPlayer()
         // Once this returns no engine callback for the control is running or
         // will run (see EventsDisable), so there is nothing left to wait for.
         EventsDisable();
+        // The engine's objects go only once it has stopped.
         Stop();
+        FCommands.Wait();
         p_mi_ev_mgr = nullptr;
         p_mi.reset();
     }

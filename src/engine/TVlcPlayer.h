@@ -90,6 +90,10 @@ class TVlcPlayer : public QWidget {
     Q_OBJECT
 
 public:
+    // The longest Stop waits for the engine: libvlc's stop of a media still
+    // being opened takes up to half a second.
+    static constexpr int StopWaitMs = 3000;
+
     explicit TVlcPlayer(QWidget* AOwner = nullptr);
     ~TVlcPlayer() override;
 
@@ -207,7 +211,13 @@ public:
     // media is played).
     void WhenRestTimed(std::function<void()> ADo);
     void Resume(); // only while paused
-    void Stop();   // stops and waits until the engine has stopped
+    // Stops, and waits until the engine has stopped, AWaitMs at most: false
+    // when it has not by then (a media stuck in a read), the stop still to
+    // come. The control answers as stopped at once.
+    bool Stop(int AWaitMs = StopWaitMs);
+    // Stops the engine and ends the frame work for good, before the control
+    // goes: false when some of it is still under way after AWaitMs.
+    bool Finish(int AWaitMs);
     // The engine has commands still to carry out, such as stopping the
     // media before and starting the one played last. Until the engine has
     // been given that media the control reports it as being opened, at the

@@ -262,7 +262,9 @@ void TVlcPlayer::Pause()
 
 void TVlcPlayer::PauseEngine()
 {
-    Engine_Run([this] { LibVlcEntries.libvlc_media_player_pause(p_mi.get()); });
+    // Not libvlc's toggle: judged here, carried out later, it would play an
+    // engine that is not playing by then.
+    Engine_Run([this] { LibVlcEntries.libvlc_media_player_set_pause(p_mi.get(), 1); });
     FPauseRequested = true;
 }
 
@@ -283,17 +285,26 @@ void TVlcPlayer::Resume()
         Rest_PlayOn();
 }
 
-void TVlcPlayer::Stop()
+bool TVlcPlayer::Stop(int AWaitMs)
 {
     if (!p_mi)
-        return;
+        return true;
     Engine_AllowStart(FMediaCount);
-    FCommands.Wait();
-    StopAndWait();
+    // After the commands before it: a start still queued must not play later.
+    FCommands.Post([this] { StopAndWait(); });
     FMediaStarting = false;
     FPauseRequested = false;
     FPauseOnPlaying = false;
     Rest_Leave();
+    return FCommands.WaitFor(AWaitMs);
+}
+
+bool TVlcPlayer::Finish(int AWaitMs)
+{
+    QElapsedTimer spent;
+    spent.start();
+    const bool stopped = Stop(AWaitMs);
+    return FFrames->Finish(AWaitMs - int(spent.elapsed())) && stopped;
 }
 
 bool TVlcPlayer::IsPlay()
@@ -380,7 +391,8 @@ qint64 TVlcPlayer::GetVideoPosInMs()
 
 void TVlcPlayer::SetVideoPosInMs(qint64 newPos)
 {
-    if (!p_mi)
+    // A time the engine does not know (-1) is no place to go.
+    if (!p_mi || newPos < 0)
         return;
     // Also while a pause is still being carried out: sought now, the engine
     // would be played on from the rest itself, and a busy engine's first

@@ -195,20 +195,26 @@ void TScreenshotWriter::RunWaiting()
         FWaiting.erase(FWaiting.begin());
         action();
     }
+    // A screenshot among them: what waits behind it gets its time anew.
+    if (!FWaiting.empty() && !FClosed) {
+        FWait->start();
+        emit statusMessage(SavingText, QString());
+    }
     if (FJobs.empty())
         emit waitOver();
 }
 
-void TScreenshotWriter::Close()
+bool TScreenshotWriter::Close(int AWaitMs)
 {
     if (FClosed)
-        return;
+        return FThread->activeThreadCount() == 0;
     FClosed = true;
     FWaiting.clear();
     FWait->stop();
     // A screenshot under way is of a picture the user asked for: it is given
     // a moment, not forever.
-    if (!FThread->waitForDone(CloseWaitMs)) {
+    const bool done = FThread->waitForDone(std::max(AWaitMs, 0));
+    if (!done) {
         for (const std::shared_ptr<TJob>& job : FJobs)
             job->Abandoned = true;
     }
@@ -216,4 +222,5 @@ void TScreenshotWriter::Close()
     // What is still under way reports to no one.
     std::lock_guard lock(FReceiver->Lock);
     FReceiver->Writer = nullptr;
+    return done;
 }

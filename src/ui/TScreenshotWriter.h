@@ -55,8 +55,9 @@ public:
     // Screenshots under way and actions waiting behind them.
     int Pending() const { return int(FJobs.size() + FWaiting.size()); }
     // Ends the writer's work for good: nothing waiting runs, a screenshot
-    // under way gets CloseWaitMs to finish, and nothing is reported after.
-    void Close();
+    // under way gets AWaitMs to finish, and nothing is reported after. False
+    // when one is still under way then (a disk that stopped answering).
+    bool Close(int AWaitMs = CloseWaitMs);
 
 signals:
     // A screenshot asked for is published as sFileName; or one came to

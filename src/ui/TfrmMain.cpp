@@ -5,10 +5,12 @@
 #include "engine/VlcLoader.h"
 #include "services/TOrvTask_IdleWorker.h"
 #include "ui/TImageViewer.h"
+#include "ui/TScreenshotWriter.h"
 #include "ui/TScrollPhysics.h"
 #include "ui/TStyleButton.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -69,7 +71,7 @@ void TfrmMain::Idle_Execute(std::function<void()> AAction, quint32 ADelay)
 
 void TfrmMain::FormDestroy()
 {
-    Screenshots_Close();
+    Screenshots_Close(TScreenshotWriter::CloseWaitMs);
     // No window handler may run once the teardown has begun.
     if (FPlayer) {
         FPlayer->OnMediaPlayerPlaying = nullptr;
@@ -117,9 +119,11 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     // Stop while the video window is still shown: a closing window is hidden
     // before it is destroyed, and an engine still setting up its video output
     // on a hidden window can crash in software OpenGL drivers.
-    Screenshots_Close();
-    if (FPlayer)
-        FPlayer->Stop();
+    QElapsedTimer spent;
+    spent.start();
+    const bool written = Screenshots_Close(CloseWaitMs);
+    const bool stopped = !FPlayer || FPlayer->Finish(CloseWaitMs - int(spent.elapsed()));
+    FWorkLeftBehind = !written || !stopped;
     QMainWindow::closeEvent(event);
 }
 

@@ -49,6 +49,13 @@ public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
+    // The longest closing waits for a screenshot being written, the engine's
+    // stop and the decoding under way, together.
+    static constexpr int CloseWaitMs = 3000;
+    // Closed with some of that still stuck (a disk that stopped answering):
+    // the program then ends without waiting for it.
+    bool WorkLeftBehind() const { return FWorkLeftBehind; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -127,7 +134,8 @@ private:
     // At close: nothing more is asked, run or reported; the screenshots
     // under way get a short while to finish and are given up after that.
     // Safe to call again.
-    void Screenshots_Close();
+    // False when a screenshot is still being written after AWaitMs.
+    bool Screenshots_Close(int AWaitMs);
     // The bin and the Delete key: the selected screenshot.
     void ButtonDeleteScreenshotClick();
     // Asks whether to delete the screenshot sFileName and deletes that file
@@ -251,6 +259,7 @@ private:
     // the list highlights; empty until the first one.
     QString FFileName;
     bool FStopImmediately = false;
+    bool FWorkLeftBehind = false;
     bool FProcessTrackDragging = false;
     // A new playback has been started and has not reported playing yet.
     bool FPlayingAwaited = false;

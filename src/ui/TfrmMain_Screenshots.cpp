@@ -169,13 +169,14 @@ void TfrmMain::Screenshots_Written(const QString& sFileName)
         ListViewScreenshots->SetItemIndex(1);
 }
 
-void TfrmMain::Screenshots_Close()
+bool TfrmMain::Screenshots_Close(int AWaitMs)
 {
     FClosing = true;
-    FScreenshotWriter->Close();
+    const bool written = FScreenshotWriter->Close(AWaitMs);
     // What is still under way reports to no one.
     std::lock_guard lock(FScreenshotReceiver->Lock);
     FScreenshotReceiver->Window = nullptr;
+    return written;
 }
 
 void TfrmMain::Screenshots_Clear()

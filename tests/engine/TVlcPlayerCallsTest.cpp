@@ -192,6 +192,8 @@ private slots:
     void playNormalSequence();
     void rangesGuarded_data();
     void rangesGuarded();
+    void pauseIsNeverAToggle();
+    void stopWaitIsBounded();
 
     void reportReachesItsHandler_data();
     void reportReachesItsHandler();
@@ -387,6 +389,10 @@ void TVlcPlayerCallsTest::rangesGuarded_data()
     // The fake's player is never playing or paused.
     QTest::newRow("pause when not playing") << TPlayerOperation([](TVlcPlayer& p) { p.Pause(); }) << QStringList();
     QTest::newRow("resume when not paused") << TPlayerOperation([](TVlcPlayer& p) { p.Resume(); }) << QStringList();
+    const auto seek = [](qint64 ms) { return TPlayerOperation([ms](TVlcPlayer& p) { p.SetVideoPosInMs(ms); }); };
+    QTest::newRow("seek to 0") << seek(0) << QStringList {"libvlc_media_player_set_time 0"};
+    // The length or time of nothing.
+    QTest::newRow("seek to an unknown time") << seek(-1) << QStringList();
 }
 
 void TVlcPlayerCallsTest::rangesGuarded()
@@ -398,8 +404,56 @@ void TVlcPlayerCallsTest::rangesGuarded()
     FakeLibVlc::clearCalls(Fake);
     operation(player);
     QCOMPARE(callsOf({"libvlc_audio_set_volume", "libvlc_media_player_set_rate", "libvlc_media_player_pause",
-                      "libvlc_media_player_play"}),
+                      "libvlc_media_player_set_pause", "libvlc_media_player_play", "libvlc_media_player_set_time"}),
              expected);
+}
+
+// A pause is judged on the GUI thread and carried out later on the engine's:
+// it pauses whatever the engine does by then, where libvlc's toggle would
+// play an engine that has stopped playing.
+void TVlcPlayerCallsTest::pauseIsNeverAToggle()
+{
+    QTemporaryDir dir;
+    const QString video = dir.filePath(QStringLiteral("first.avi"));
+    QVERIFY(TestMedia::makeVideo(video, TestMedia::numberedFrames(10, 25)));
+    TPlacedPlayer p;
+    p.player->EventsEnable();
+    p.player->Play(video);
+    // Paused while it starts: the engine is paused once it reports playing.
+    p.player->Pause();
+    QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
+    const TRegistration registration = lastRegistration();
+    FakeLibVlc::clearCalls(Fake);
+    libvlc_event_t playing {};
+    playing.type = libvlc_MediaPlayerPlaying;
+    reportFromEngineThread(registration, playing);
+    QCoreApplication::sendPostedEvents(p.player.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!p.player->IsEngineBusy(), 10000);
+    QCOMPARE(callsOf({"libvlc_media_player_pause", "libvlc_media_player_set_pause", "libvlc_media_player_play"}),
+             QStringList {"libvlc_media_player_set_pause 1"});
+}
+
+// The GUI thread waits for the engine's stop a bounded while: an engine
+// stuck in a read (a disk that stopped answering) is left to stop later.
+void TVlcPlayerCallsTest::stopWaitIsBounded()
+{
+    TPlacedPlayer p;
+    QVERIFY(p.player->GetPlayerHandle());
+    FakeLibVlc::holdStop(Fake, true);
+    const auto release = qScopeGuard([] { FakeLibVlc::holdStop(Fake, false); });
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(!p.player->Stop(300));
+    QVERIFY(!p.player->Finish(300));
+    QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(FakeLibVlc::stopHeld(Fake));
+    QVERIFY(p.player->IsEngineBusy());
+    QCOMPARE(p.player->GetState(), vlcPlayer_NothingSpecial);
+
+    FakeLibVlc::holdStop(Fake, false);
+    QVERIFY(p.player->Finish(10000));
+    QVERIFY(!p.player->IsEngineBusy());
+    QCOMPARE(FakeLibVlc::callsOf(Fake, QStringLiteral("libvlc_media_player_stop")).size(), 3);
 }
 
 void TVlcPlayerCallsTest::reportReachesItsHandler_data()

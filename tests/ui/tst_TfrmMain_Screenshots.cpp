@@ -1134,20 +1134,32 @@ private slots:
 
     // What waits behind a screenshot that cannot be written says so, and
     // goes on after a stated while without it; it is never published later.
+    // A screenshot that waited with it, and then cannot be written either,
+    // gives what waits behind it the same while.
+    void waitBehindAScreenshotIsBounded_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("screenshots");
+        QTest::newRow("S, then P") << QList<int> {Qt::Key_S, Qt::Key_P} << 1;
+        QTest::newRow("S, a step, S, then P") << QList<int> {Qt::Key_S, Qt::Key_Right, Qt::Key_S, Qt::Key_P} << 2;
+    }
+
     void waitBehindAScreenshotIsBounded()
     {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, screenshots);
         ChooseAndRest(QStringLiteral("run.avi"));
         TBusyScreenshotThread busy(F.Access().ScreenshotThread());
-        QTest::keyClick(F.Window.get(), Qt::Key_S);
-        F.PressKey(Qt::Key_P);
+        for (const int key : keys)
+            F.PressKey(Qt::Key(key));
         QCOMPARE(F.Access().StatusMessage(), QStringLiteral("Saving the screenshot…"));
         QVERIFY(F.Control("LabelStatusMessage")->isVisible());
         QCOMPARE(F.Player()->GetState(), vlcPlayer_Paused);
 
         QElapsedTimer waited;
         waited.start();
-        QVERIFY(TestLoop::waitFor([&] { return F.Player()->IsPlay(); }, 30000));
-        QVERIFY2(waited.elapsed() >= 4500, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(TestLoop::waitFor([&] { return F.Player()->IsPlay(); }, 15000 * screenshots));
+        QVERIFY2(waited.elapsed() >= 5000 * screenshots - 500, qPrintable(QString::number(waited.elapsed())));
         QCOMPARE(F.Access().StatusMessage(), QStringLiteral("No screenshot saved: it took longer than 5 s"));
         QCOMPARE(F.PlayLook(), QStringLiteral("stoptoolbutton"));
 
@@ -1160,7 +1172,8 @@ private slots:
     }
 
     // Closing while a screenshot cannot be written waits a short while
-    // only, and what waited behind it never runs.
+    // only, and what waited behind it never runs; the program is told to
+    // end without waiting for it.
     void closingRunsNothingThatWaited()
     {
         ChooseAndRest(QStringLiteral("run.avi"));
@@ -1170,7 +1183,9 @@ private slots:
         QElapsedTimer closing;
         closing.start();
         F.Window->close();
-        QVERIFY2(closing.elapsed() < 15000, qPrintable(QString::number(closing.elapsed())));
+        // The stated while, and what a busy machine adds to the closing.
+        QVERIFY2(closing.elapsed() < TfrmMain::CloseWaitMs + 3000, qPrintable(QString::number(closing.elapsed())));
+        QVERIFY(F.Window->WorkLeftBehind());
         TestLoop::run(500);
         QVERIFY(!F.Player()->IsPlay());
 

@@ -253,6 +253,7 @@ private slots:
         // window is still shown.
         F.Window->close();
         QCOMPARE(F.Player()->GetState(), vlcPlayer_Stopped);
+        QVERIFY(!F.Window->WorkLeftBehind());
         F.Window.reset();
         QVERIFY(!LibVlcHandle());
         TestLoop::run(300);

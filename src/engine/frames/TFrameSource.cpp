@@ -1,5 +1,7 @@
 #include "engine/frames/TFrameSource.h"
 
+#include <algorithm>
+
 #include <mutex>
 
 #include "services/OrvHandOver.h"
@@ -242,6 +244,13 @@ void TFrameSource::Cancel()
 {
     F->RequestedMs = -1;
     ++F->Generation;
+}
+
+bool TFrameSource::Finish(int AMs)
+{
+    SetFile(QString());
+    FThread.clear();
+    return FThread.waitForDone(std::max(AMs, 0));
 }
 
 TFrameReader::TFrame TFrameSource::Take(qint64 AMs)

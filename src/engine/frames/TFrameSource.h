@@ -37,6 +37,10 @@ public:
     // follows as for Request. Without a picture, the frame at AAroundMs.
     void RequestShown(qint64 AAroundMs, const TShownPicture& AShown);
     void Cancel();
+    // Ends the source's work for good: the decoding under way is told to
+    // stop and what waits is dropped. True once nothing runs, within AMs; a
+    // read stuck on a disk that stopped answering may outlast it.
+    bool Finish(int AMs);
 
     // The frame at AMs of the current video, decoded on the calling thread
     // if need be; null when there is none. Not for the GUI thread.
