@@ -19,8 +19,14 @@ int main(int argc, char* argv[])
         return EXIT_FAILURE;
     // Qt reads its platform when the application object is made.
     OrvPlatform_Apply(platform);
+    // The program reads no command-line options, Qt's own included: -platform
+    // would take the window off X11, where the video engine draws, and
+    // -stylesheet or -reverse would change what the program sets. Qt gets the
+    // program's name alone, and keeps a reference to the count, which lives as
+    // long as the application object.
+    int nameOnly = argc > 0 ? 1 : 0;
     // Qt's own start-up: no platform service can be asked before the application object exists.
-    QApplication app(argc, argv);
+    QApplication app(nameOnly, argv);
     // The window shows the icon that the menu entry shows, and names that entry,
     // so that docks and task bars put the two together.
     QGuiApplication::setDesktopFileName(QStringLiteral(SCENORA_APP_ID));

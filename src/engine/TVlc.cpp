@@ -25,11 +25,8 @@ void TVlc::AddOption(const QString& sOption)
     FStartOptions.append(sOption);
 }
 
-libvlc_instance_t* TVlc::GetHandle()
+bool TVlc::LoadLibrary()
 {
-    if (FHandle)
-        return FHandle.get();
-
     if (!FPath.isEmpty()) {
         LibVlcLoad(FPath);
         if (!LibVlcLastError().isEmpty())
@@ -37,7 +34,14 @@ libvlc_instance_t* TVlc::GetHandle()
     } else {
         LibVlcLoadInstalled();
     }
-    if (!LibVlcLastError().isEmpty() || !LibVlcEntries.libvlc_new)
+    return LibVlcLastError().isEmpty();
+}
+
+libvlc_instance_t* TVlc::GetHandle()
+{
+    if (FHandle)
+        return FHandle.get();
+    if (!LoadLibrary() || !LibVlcEntries.libvlc_new)
         return nullptr;
 
     QByteArrayList arguments;

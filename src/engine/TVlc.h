@@ -9,7 +9,8 @@
 
 // The libvlc engine instance. Start options are collected first; the instance
 // is created by the first GetHandle that finds a usable library and lives until
-// the object is destroyed.
+// the object is destroyed. What needs only the library (an equalizer) loads it
+// with LoadLibrary, which fixes no start option.
 class TVlc {
 public:
     // libvlc_new receives at most this many arguments (library directory included).
@@ -21,6 +22,12 @@ public:
 
     // Appends an option unless it is empty or already listed (any letter case).
     void AddOption(const QString& sOption);
+    // Drops the options collected; they reach nothing once the instance exists.
+    void ClearOptions() { FStartOptions.clear(); }
+    // Loads the library (from Path first) without creating the instance;
+    // false when no usable library is found.
+    bool LoadLibrary();
+    bool HasInstance() const { return bool(FHandle); }
     // The instance, created on first use; null when the library is unusable or
     // libvlc refuses the options (the next call tries again).
     libvlc_instance_t* GetHandle();

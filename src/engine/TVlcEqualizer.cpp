@@ -6,9 +6,14 @@
 
 TVlcEqualizer::TVlcEqualizer(TVlc* AVLC, quint16 APreset) : FVLC(AVLC), FPreset(APreset) {}
 
+bool TVlcEqualizer::Loaded()
+{
+    return FVLC && FVLC->LoadLibrary();
+}
+
 libvlc_equalizer_t* TVlcEqualizer::GetHandle()
 {
-    if (!FVLC || !FVLC->GetHandle())
+    if (!Loaded())
         return nullptr;
     if (FEqualizer)
         return FEqualizer.get();
@@ -45,22 +50,22 @@ void TVlcEqualizer::SetAmp(unsigned AIndex, float AValue)
 
 unsigned TVlcEqualizer::GetBandCount()
 {
-    return FVLC && FVLC->GetHandle() ? LibVlcEntries.libvlc_audio_equalizer_get_band_count() : 0;
+    return Loaded() ? LibVlcEntries.libvlc_audio_equalizer_get_band_count() : 0;
 }
 
 float TVlcEqualizer::GetBandFrequency(unsigned AIndex)
 {
-    return FVLC && FVLC->GetHandle() ? LibVlcEntries.libvlc_audio_equalizer_get_band_frequency(AIndex) : 0.0f;
+    return Loaded() ? LibVlcEntries.libvlc_audio_equalizer_get_band_frequency(AIndex) : 0.0f;
 }
 
 unsigned TVlcEqualizer::GetPresetCount()
 {
-    return FVLC && FVLC->GetHandle() ? LibVlcEntries.libvlc_audio_equalizer_get_preset_count() : 0;
+    return Loaded() ? LibVlcEntries.libvlc_audio_equalizer_get_preset_count() : 0;
 }
 
 QString TVlcEqualizer::GetPresetName(unsigned AIndex)
 {
-    return FVLC && FVLC->GetHandle() ? LibVlcText(LibVlcEntries.libvlc_audio_equalizer_get_preset_name(AIndex)) : QString();
+    return Loaded() ? LibVlcText(LibVlcEntries.libvlc_audio_equalizer_get_preset_name(AIndex)) : QString();
 }
 
 QString TVlcEqualizer::GetPresetName()

@@ -9,14 +9,15 @@
 class TVlc;
 
 // An audio equalizer, made on demand from a preset (or flat) once the engine
-// instance exists. Holds one equalizer and releases it when destroyed.
+// library is loaded. It needs no engine instance, so making one leaves the
+// start options open. Holds one equalizer and releases it when destroyed.
 class TVlcEqualizer {
 public:
     static constexpr quint16 NoPreset = 0xFFFF;
 
     TVlcEqualizer(TVlc* AVLC, quint16 APreset);
 
-    // The equalizer, made on first use; null without engine instance.
+    // The equalizer, made on first use; null without a usable library.
     libvlc_equalizer_t* GetHandle();
     float GetPreAmp();
     void SetPreAmp(float AValue);
@@ -32,6 +33,8 @@ public:
     void SetPreset(quint16 APreset);
 
 private:
+    bool Loaded();
+
     TVlc* FVLC = nullptr;
     TVlcEqualizerRef FEqualizer;
     quint16 FPreset = NoPreset;

@@ -203,9 +203,13 @@ void TVlcPlayer::ShowInParent(QWidget* AParent)
 
 TVlc* TVlcPlayer::GetVLC()
 {
-    if (!FVLC) {
+    if (!FVLC)
         FVLC = std::make_unique<TVlc>();
+    // Until the instance is created the start options follow the settings: an
+    // equalizer made before, which needs only the library, fixes none of them.
+    if (!FVLC->HasInstance()) {
         TVlc* vlc = FVLC.get();
+        vlc->ClearOptions();
         for (const QString& line : std::as_const(FStartOptions))
             vlc->AddOption(line);
         vlc->AddOption(QStringLiteral("--ignore-config"));

@@ -134,8 +134,9 @@ public:
 
     // ---- Engine instance, engine player and start options ---------------
 
-    // The engine instance object, created with the start options on first
-    // call; it starts the engine itself only on its own first GetHandle.
+    // The engine instance object, created on first call; it starts the engine
+    // itself only on its own first GetHandle, with the start options as they
+    // are at the last call before.
     TVlc* GetVLC();
     // The engine player, created on first call; null when the engine cannot
     // be started. Every call applies the title display and, with UseEvents,

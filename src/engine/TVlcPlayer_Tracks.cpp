@@ -277,7 +277,7 @@ void TVlcPlayer::SetVideoChapter(int newChapter)
 TVlcTextTagList TVlcPlayer::EqualizerGetPresetList()
 {
     TVlcTextTagList list;
-    if (!GetVLC()->GetHandle())
+    if (!GetVLC()->LoadLibrary())
         return list;
     const quint16 count = LibVlcEntries.libvlc_audio_equalizer_get_preset_count();
     for (quint16 index = 0; index < count; ++index) {
@@ -290,18 +290,18 @@ TVlcTextTagList TVlcPlayer::EqualizerGetPresetList()
 
 quint16 TVlcPlayer::EqualizerGetBandCount()
 {
-    return GetVLC()->GetHandle() ? LibVlcEntries.libvlc_audio_equalizer_get_band_count() : 0;
+    return GetVLC()->LoadLibrary() ? LibVlcEntries.libvlc_audio_equalizer_get_band_count() : 0;
 }
 
 float TVlcPlayer::EqualizerGetBandFrequency(unsigned bandIndex)
 {
-    return GetVLC()->GetHandle() ? LibVlcEntries.libvlc_audio_equalizer_get_band_frequency(bandIndex) : 0.0f;
+    return GetVLC()->LoadLibrary() ? LibVlcEntries.libvlc_audio_equalizer_get_band_frequency(bandIndex) : 0.0f;
 }
 
 std::unique_ptr<TVlcEqualizer> TVlcPlayer::EqualizerCreate(quint16 APreset)
 {
-    // Bound to the instance object even before the engine runs, so that the
-    // equalizer can be applied once it does.
+    // Needs only the library: the instance, with its start options, is
+    // created by the first engine player, whenever that comes.
     return std::make_unique<TVlcEqualizer>(GetVLC(), APreset);
 }
 

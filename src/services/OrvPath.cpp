@@ -1,10 +1,13 @@
 #include "services/OrvPath.h"
 
+#include "services/TOrvFileCalls.h"
 #include "services/TOrvMaskError.h"
 #include "services/TOrvNumberMask.h"
 #include "services/TOrvPathError.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStandardPaths>
 
@@ -13,13 +16,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -318,6 +321,105 @@ bool PathOpenNative(QFile& AFile, const QString& sPath, int AFlags, QIODevice::O
     return false;
 }
 
+// A writer's file to be published (PathOpenTemp's): ".scenora-", six letters
+// or digits, ".part".
+constexpr std::string_view TempHead = ".scenora-";
+constexpr std::string_view TempTail = ".part";
+constexpr int TempRandomLength = 6;
+constexpr std::string_view TempRandomChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string NewTempName()
+{
+    std::string name(TempHead);
+    for (int i = 0; i < TempRandomLength; ++i)
+        name += TempRandomChars[QRandomGenerator::global()->bounded(int(TempRandomChars.size()))];
+    return name += TempTail;
+}
+
+bool IsTempName(std::string_view sName)
+{
+    if (sName.size() != TempHead.size() + TempRandomLength + TempTail.size() || !sName.starts_with(TempHead)
+        || !sName.ends_with(TempTail))
+        return false;
+    const std::string_view random = sName.substr(TempHead.size(), TempRandomLength);
+    return random.find_first_not_of(TempRandomChars) == std::string_view::npos;
+}
+
+// The open file AFd is the one the name APath stands for (not a link to it).
+bool IsNamedBy(int AFd, const fs::path& APath)
+{
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(AFd, &open) == 0 && ::lstat(APath.c_str(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
+}
+
+// The errors of a file system that does not have the call at all, rather
+// than one that refused it for this file.
+bool IsUnsupported(int AError)
+{
+    return AError == EINVAL || AError == ENOSYS || AError == EOPNOTSUPP || AError == EPERM;
+}
+
+// The whole of the open file ASource as the new file ATarget, for a file
+// system that can neither rename without replacing nor link: an existing
+// ATarget is never opened, and one made here that could not be written whole
+// is removed again. 0, or -1 with errno set.
+int CopyToNew(const TOrvFileCalls& ACalls, int ASource, const fs::path& ATarget)
+{
+    const int target = ACalls.CreateNew(ATarget.c_str());
+    if (target < 0)
+        return -1;
+    const auto failed = [&] {
+        const int error = errno;
+        ::close(target);
+        ::unlink(ATarget.c_str());
+        errno = error;
+        return -1;
+    };
+    char buffer[64 * 1024];
+    for (off_t offset = 0;;) {
+        const ssize_t read = ::pread(ASource, buffer, sizeof buffer, offset);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return failed();
+        if (read == 0)
+            break;
+        for (ssize_t written = 0; written < read;) {
+            const ssize_t n = ACalls.Write(target, buffer + written, size_t(read - written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return failed();
+            written += n;
+        }
+        offset += read;
+    }
+    if (ACalls.Sync(target) != 0)
+        return failed();
+    // Network file systems may tell of a failed write only now.
+    if (::close(target) != 0) {
+        const int error = errno;
+        ::unlink(ATarget.c_str());
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+
+// The folder's entries reach the disk too, so that a published name survives
+// a crash. Not every file system can sync a folder; the file is in place by
+// then all the same.
+void SyncFolder(const TOrvFileCalls& ACalls, const fs::path& AFolder)
+{
+    const int folder = ::open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    ACalls.Sync(folder);
+    ::close(folder);
+}
+
 } // namespace
 
 QString PathCombine(const QString& sPath1, const QString& sPath2)
@@ -530,23 +632,51 @@ QString AutoFileIn_Literal(const QString& sFolder, const QString& sPrefix, const
 TOrvPublishedFile AutoFileIn_LiteralPublish(const QString& sFolder, const QString& sPrefix, const QString& sSuffix,
                                             const QString& sTempFile)
 {
+    const TOrvFileCalls& calls = TOrvFileCalls::Current();
     const TOrvNumberMask mask = TOrvNumberMask::Literal(sPrefix, 4, sSuffix);
-    const std::filesystem::path temp = PathNative(sTempFile);
+    const fs::path temp = PathNative(sTempFile);
     TOrvPublishedFile published;
+    const int source = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        published.ErrorText = qt_error_string(errno);
+        return published;
+    }
+    const auto closeSource = qScopeGuard([source] { ::close(source); });
+    // The data is on the disk before a name shows it, so that a crash never
+    // leaves a numbered file that is empty or cut short.
+    if (calls.Sync(source) != 0) {
+        published.ErrorText = qt_error_string(errno);
+        return published;
+    }
+    enum class TWay { Rename, Link, Copy } way = TWay::Rename;
     // A name taken since the folder was read, or in the way without counting
     // as in use (a link to nothing), passes the file on to the next number.
     for (int number = AutoFileIn_HighestInUse(sFolder, mask, TOrvNumberScan::Listing) + 1; number < mask.Bound();
          ++number) {
         const QString name = PathCombine(sFolder, mask.Format(number));
-        const std::filesystem::path target = PathNative(name);
-        int moved = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-        // A file system that cannot rename without replacing (NFS) can link.
-        if (moved != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-            moved = ::link(temp.c_str(), target.c_str());
+        const fs::path target = PathNative(name);
+        int moved = -1;
+        if (way == TWay::Rename) {
+            moved = calls.RenameNoReplace(temp.c_str(), target.c_str());
+            if (moved != 0 && IsUnsupported(errno))
+                way = TWay::Link;
+        }
+        if (way == TWay::Link) {
+            moved = calls.Link(temp.c_str(), target.c_str());
+            if (moved == 0)
+                ::unlink(temp.c_str());
+            else if (IsUnsupported(errno))
+                way = TWay::Copy;
+        }
+        // The name shows the file while it is copied: no way is left that
+        // shows it whole at once.
+        if (way == TWay::Copy) {
+            moved = CopyToNew(calls, source, target);
             if (moved == 0)
                 ::unlink(temp.c_str());
         }
         if (moved == 0) {
+            SyncFolder(calls, PathNative(sFolder));
             published.FileName = name;
             return published;
         }
@@ -561,19 +691,62 @@ TOrvPublishedFile AutoFileIn_LiteralPublish(const QString& sFolder, const QStrin
 
 bool PathOpenTemp(QFile& AFile, const QString& sFolder, QString& sTempFile, QString& sError)
 {
-    std::string name = (PathNative(sFolder) / ".scenora-XXXXXX.part").native();
-    const int fd = ::mkostemps(name.data(), int(std::strlen(".part")), O_CLOEXEC);
-    if (fd < 0) {
-        sError = qt_error_string(errno);
+    const fs::path folder = PathNative(sFolder);
+    // A name another writer took is tried again with other letters, as
+    // mkstemp does.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path name = folder / NewTempName();
+        // Made as any new file is, not with mkstemp's mode 0600: the published
+        // file keeps this one's mode, which the umask (or the folder's default
+        // ACL) sets, applied by the kernel itself; reading the umask would
+        // change it for every thread for a moment.
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            sError = qt_error_string(errno);
+            return false;
+        }
+        // Locked while the writer holds it open, so that cleaning the folder
+        // (PathRemoveAbandonedTemps) passes it over. A file system without
+        // locks leaves it unlocked, and a cleaner there cannot lock it either.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        // A cleaner that came between the making and the locking took it.
+        if (!IsNamedBy(fd, name)) {
+            ::close(fd);
+            continue;
+        }
+        sTempFile = PathFromNative(name.native());
+        if (AFile.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+            return true;
+        sError = AFile.errorString();
+        ::unlink(name.c_str());
+        ::close(fd);
         return false;
     }
-    sTempFile = PathFromNative(name);
-    if (AFile.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
-        return true;
-    sError = AFile.errorString();
-    ::close(fd);
-    ::unlink(name.c_str());
+    sError = qt_error_string(EEXIST);
     return false;
+}
+
+void PathRemoveAbandonedTemps(const QString& sFolder)
+{
+    std::error_code ec;
+    for (fs::directory_iterator entry(PathNative(sFolder), ec), end; !ec && entry != end; entry.increment(ec)) {
+        const fs::path& path = entry->path();
+        if (!IsTempName(path.filename().native()))
+            continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat file {};
+        // Only a file no writer holds; the name is checked again under the
+        // lock, since the writer may have published it and let it go meanwhile.
+        if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && IsNamedBy(fd, path))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
 }
 
 QStringList AutoFileIn_LiteralFiles(const QString& sFolder, const QString& sPrefix, const QString& sSuffix)

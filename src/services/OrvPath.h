@@ -138,15 +138,23 @@ struct TOrvPublishedFile
 // AutoFileIn_Literal's name in one step that never replaces anything, so that
 // a reader sees either no file or the whole one. When another writer (another
 // program, or another copy of this one) has taken that name since the folder
-// was read, the next number is taken instead. sTempFile is gone once it is
-// published and stays where it was when it is not.
+// was read, the next number is taken instead. The file's data reaches the disk
+// before its name shows, and the folder's entry after. Where the file system
+// can neither rename without replacing nor link, the file is copied into a
+// numbered file made anew, which a failed copy removes again. sTempFile is gone
+// once it is published and stays where it was when it is not.
 TOrvPublishedFile AutoFileIn_LiteralPublish(const QString& sFolder, const QString& sPrefix, const QString& sSuffix,
                                             const QString& sTempFile);
 // A new empty file of the writer's own in sFolder, for a file to be published
-// there: hidden, and named so that no numbered name matches it. Opened for
-// writing in AFile, its path in sTempFile; false, with the system's reason in
-// sError, when it cannot be made.
+// there: hidden, named so that no numbered name matches it, and with the mode
+// any new file gets (0666 less the umask). Opened for writing in AFile, its
+// path in sTempFile; false, with the system's reason in sError, when it cannot
+// be made. While AFile holds it open, PathRemoveAbandonedTemps leaves it be:
+// a writer keeps it open until it is published or removed.
 bool PathOpenTemp(QFile& AFile, const QString& sFolder, QString& sTempFile, QString& sError);
+// Removes from sFolder the files of PathOpenTemp that no writer holds any
+// more, which a writer stopped by a crash or a kill left behind; nothing else.
+void PathRemoveAbandonedTemps(const QString& sFolder);
 // The regular files (links to them included) numbered 0001 to 9999 that
 // AutoFileIn_Literal with the same arguments counts, as full paths in ascending
 // number order, from one folder listing; empty when the folder is missing.

@@ -78,7 +78,8 @@ TScreenshotResult WriteScreenshot(const std::function<TFrameReader::TFrame()>& A
         result.WhyName = PathDisplay(PathFileName(next));
         return result;
     }
-    temp.close();
+    // Kept open until published or removed: while it is, cleaning the folder
+    // leaves it be.
     if (AAbandoned)
         return result;
     const TOrvPublishedFile published =

@@ -42,9 +42,11 @@ QString TfrmMain::LibraryPath_Default()
 // Appends the folder's *.avi files (any case), in name order ignoring case;
 // hidden entries and anything but files (links to files included) are passed
 // over. The folder is read by the file system's own names: Qt's listing passes
-// over every name that is not UTF-8.
+// over every name that is not UTF-8. Screenshots go to the videos' folder, so
+// what a screenshot writer stopped by a crash left there is removed first.
 void TfrmMain::FileList_Update()
 {
+    PathRemoveAbandonedTemps(FLibraryPath);
     QStringList names = PathFileNames(FLibraryPath);
     names.removeIf([](const QString& name) {
         return name.startsWith(u'.') || !name.endsWith(QStringLiteral(".avi"), Qt::CaseInsensitive);

@@ -3,7 +3,8 @@
 # temporary HOME, in the Wayland session this test runs in
 # (tests/support/WaylandSession.sh makes one).
 # With Xwayland (DISPLAY set): the program's window is an X window on
-# Xwayland's display, and the only window on weston's output.
+# Xwayland's display, and the only window on weston's output, also when it is
+# started with Qt's option -platform wayland, which the program does not read.
 # Without Xwayland: the program shows no main window but a message, on its
 # standard error and in a box that is then its only window, that names what
 # to install; with no display at all it says so on its standard error and
@@ -28,9 +29,13 @@ trap cleanup EXIT
 
 home=$work/home
 mkdir -p "$home"
+# The program's own command-line arguments.
+program_args=()
+# Becomes the program, so that a run in the background is the program's own
+# process, which a kill ends.
 run_program() {
-    (cd "$work" && exec env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-        XDG_CACHE_HOME="$home/.cache" "$@" "$build/bin/scenora" >"$work/out.log" 2>"$work/err.log")
+    cd "$work" && exec env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+        XDG_CACHE_HOME="$home/.cache" "$@" "$build/bin/scenora" "${program_args[@]}" >"$work/out.log" 2>"$work/err.log"
 }
 # The titles of the top-level windows on weston's output, one a line.
 output_windows() { weston-debug scene-graph | sed -n "s/.*top-level window '\([^']*\)'.*/\1/p"; }
@@ -46,22 +51,34 @@ wait_for() {
 
 title="Scenora V$version"
 if [ -n "${DISPLAY:-}" ]; then
-    run_program &
-    pid=$!
-    # The window the window manager manages; Qt names some of its native
-    # child windows after it too.
-    x_window() {
-        local w
-        for w in $(xdotool search --pid "$pid" --name "^$title\$" 2>/dev/null); do
-            xprop -id "$w" WM_STATE 2>/dev/null | grep -q 'window state' && { echo "$w"; return 0; }
+    for options in "" "-platform wayland"; do
+        read -ra program_args <<<"$options"
+        run_program &
+        pid=$!
+        # The window the window manager manages; Qt names some of its native
+        # child windows after it too.
+        x_window() {
+            local w
+            for w in $(xdotool search --pid "$pid" --name "^$title\$" 2>/dev/null); do
+                xprop -id "$w" WM_STATE 2>/dev/null | grep -q 'window state' && { echo "$w"; return 0; }
+            done
+            return 1
+        }
+        wait_for x_window >/dev/null \
+            || fail "no X window named '$title' on Xwayland's display $DISPLAY within 60 s; windows on the output: $(output_windows | paste -sd,)"
+        only_main_window() { [ "$(output_windows)" = "$title" ]; }
+        wait_for only_main_window || fail "windows on the output: $(output_windows | paste -sd,)"
+        echo "started with '$options': the program's window is X window $(x_window) on Xwayland's display $DISPLAY"
+        kill "$pid"
+        wait "$pid" 2>/dev/null || true
+        # The next start is told by its own window, not by this one's.
+        for _ in $(seq 600); do
+            [ -z "$(output_windows)" ] && break
+            sleep 0.1
         done
-        return 1
-    }
-    wait_for x_window >/dev/null \
-        || fail "no X window named '$title' on Xwayland's display $DISPLAY within 60 s; windows on the output: $(output_windows | paste -sd,)"
-    only_main_window() { [ "$(output_windows)" = "$title" ]; }
-    wait_for only_main_window || fail "windows on the output: $(output_windows | paste -sd,)"
-    echo "the program's window is X window $(x_window) on Xwayland's display $DISPLAY"
+        [ -z "$(output_windows)" ] || fail "the window stays after the program ended: $(output_windows | paste -sd,)"
+        pid=
+    done
     exit 0
 fi
 
@@ -80,7 +97,7 @@ pid=
 
 # No display at all: the message, and a failure at once.
 rc=0
-run_program timeout 60 env -u WAYLAND_DISPLAY || rc=$?
+(run_program timeout 60 env -u WAYLAND_DISPLAY) || rc=$?
 [ "$rc" -ne 0 ] && [ "$rc" -ne 124 ] || fail "with no display the program ended with $rc"
 grep -q xwayland "$work/err.log" || fail "with no display the program said: $(cat "$work/err.log")"
 echo "without an X display the program says: $(head -n 1 "$work/err.log")"

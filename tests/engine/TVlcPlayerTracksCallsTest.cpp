@@ -71,7 +71,9 @@ private slots:
     void idsPassedOn();
     void namelessEntries();
 
-    void presetQueriesStartOnlyTheInstance();
+    void presetQueriesStartNoInstance();
+    void startOptionsAfterTheEqualizerReachTheEngine_data();
+    void startOptionsAfterTheEqualizerReachTheEngine();
     void equalizerRemoved_data();
     void equalizerRemoved();
     void equalizerFromPreset();
@@ -268,16 +270,55 @@ void TVlcPlayerTracksCallsTest::namelessEntries()
     QCOMPARE(player->GetVideoTitleNo(), 0);
 }
 
-void TVlcPlayerTracksCallsTest::presetQueriesStartOnlyTheInstance()
+// The equalizer's queries need the library alone: the instance, which fixes
+// the start options, is left to the first engine player.
+void TVlcPlayerTracksCallsTest::presetQueriesStartNoInstance()
 {
     TVlcPlayer player;
     // The fake has no presets and no bands.
     QVERIFY(player.EqualizerGetPresetList().isEmpty());
     QCOMPARE(player.EqualizerGetBandCount(), quint16(0));
     const QStringList called = names(FakeLibVlc::calls(Fake));
-    QCOMPARE(called.count(QStringLiteral("libvlc_new")), 1);
+    QCOMPARE(called.count(QStringLiteral("libvlc_new")), 0);
     QVERIFY(called.contains(QStringLiteral("libvlc_audio_equalizer_get_preset_count")));
     QVERIFY(!called.contains(QStringLiteral("libvlc_media_player_new")));
+}
+
+// A start option set after an equalizer was made and used, but before the
+// first engine player, is one the instance is created with.
+void TVlcPlayerTracksCallsTest::startOptionsAfterTheEqualizerReachTheEngine_data()
+{
+    using Op = TPlayerOperation;
+    QTest::addColumn<TPlayerOperation>("setting");
+    QTest::addColumn<QString>("option");
+    QTest::newRow("subtitles off") << Op([](TVlcPlayer& p) { p.SetSpuShow(false); }) << "--no-spu";
+    QTest::newRow("on-screen display off") << Op([](TVlcPlayer& p) { p.SetOsdShow(false); }) << "--no-osd";
+    QTest::newRow("video on top") << Op([](TVlcPlayer& p) { p.SetVideoOnTop(true); }) << "--video-on-top";
+    QTest::newRow("overlay") << Op([](TVlcPlayer& p) { p.SetUseOverlay(true); }) << "--overlay";
+    QTest::newRow("snapshot preview") << Op([](TVlcPlayer& p) { p.SetSnapshotPrv(true); }) << "--snapshot-preview";
+    QTest::newRow("start options")
+        << Op([](TVlcPlayer& p) { p.SetStartOptions({QStringLiteral("--no-video-deco")}); }) << "--no-video-deco";
+    QTest::newRow("video output") << Op([](TVlcPlayer& p) { p.SetVideoOutput(voDummy); }) << "--vout=dummy";
+    QTest::newRow("audio output") << Op([](TVlcPlayer& p) { p.SetAudioOutput(aoDummy); }) << "--aout=dummy";
+}
+
+void TVlcPlayerTracksCallsTest::startOptionsAfterTheEqualizerReachTheEngine()
+{
+    QFETCH(TPlayerOperation, setting);
+    QFETCH(QString, option);
+    TVlcPlayer player;
+    const std::unique_ptr<TVlcEqualizer> equalizer = player.EqualizerCreate(2);
+    QVERIFY(equalizer->GetHandle());
+    equalizer->SetPreAmp(3.0f);
+    player.EqualizerGetPresetList();
+    QCOMPARE(FakeLibVlc::callsOf(Fake, QStringLiteral("libvlc_new")).size(), 0);
+
+    setting(player);
+    QVERIFY(player.GetPlayerHandle());
+
+    const QList<FakeLibVlc::Call> created = FakeLibVlc::callsOf(Fake, QStringLiteral("libvlc_new"));
+    QCOMPARE(created.size(), 1);
+    QVERIFY2(created.first().arguments.contains(option), qPrintable(created.first().arguments.join(u' ')));
 }
 
 void TVlcPlayerTracksCallsTest::equalizerRemoved_data()

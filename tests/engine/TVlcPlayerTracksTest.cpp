@@ -168,9 +168,10 @@ void TVlcPlayerTracksTest::neutralValuesWithoutEngine()
     // An option the engine does not know keeps its instance from starting.
     TVlcPlayer player;
     player.SetStartOptions({QStringLiteral("--scenora-no-such-option")});
-    QVERIFY(player.EqualizerGetPresetList().isEmpty());
-    QCOMPARE(player.EqualizerGetBandCount(), quint16(0));
-    QCOMPARE(player.EqualizerGetBandFrequency(0), 0.0f);
+    // The equalizer needs the library alone, which is usable.
+    QVERIFY(!player.EqualizerGetPresetList().isEmpty());
+    QVERIFY(player.EqualizerGetBandCount() > 0);
+    QVERIFY(player.EqualizerGetBandFrequency(0) > 0.0f);
     QVERIFY(player.GetAudioOutputList().isEmpty());
     QVERIFY(player.GetAudioOutputDeviceList(QStringLiteral("adummy")).isEmpty());
     QVERIFY(player.GetAudioOutputDeviceEnum().isEmpty());

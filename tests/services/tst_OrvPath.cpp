@@ -1,4 +1,5 @@
 #include "services/OrvPath.h"
+#include "services/TOrvFileCalls.h"
 #include "services/TOrvMaskError.h"
 #include "services/TOrvNumberMask.h"
 #include "services/TOrvPathError.h"
@@ -12,12 +13,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +66,65 @@ QStringList Tree(const QString& sFolder)
     }
     entries.sort();
     return entries;
+}
+
+QByteArray Contents(const QString& sPath)
+{
+    QFile file(sPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// The errors that the publishing calls fail with in place of the system's,
+// 0 for none, as on a file system that lacks a call or refuses it.
+struct TFileFaults
+{
+    int Rename = 0;
+    int Link = 0;
+    int Create = 0;
+    int Write = 0;
+    int Sync = 0;
+};
+TFileFaults Faults;
+// With a write fault, the bytes still written before the writes fail, a few
+// at a time: a disk filling up on the way.
+qint64 WriteRoom = 0;
+
+int Failed(int AError)
+{
+    errno = AError;
+    return -1;
+}
+
+const TOrvFileCalls FaultyCalls = {
+    [](const char* sFrom, const char* sTo) {
+        return Faults.Rename ? Failed(Faults.Rename) : TOrvFileCalls::System.RenameNoReplace(sFrom, sTo);
+    },
+    [](const char* sFrom, const char* sTo) {
+        return Faults.Link ? Failed(Faults.Link) : TOrvFileCalls::System.Link(sFrom, sTo);
+    },
+    [](const char* sPath) { return Faults.Create ? Failed(Faults.Create) : TOrvFileCalls::System.CreateNew(sPath); },
+    [](int AFd, const void* ABuffer, size_t ACount) -> ssize_t {
+        if (!Faults.Write)
+            return TOrvFileCalls::System.Write(AFd, ABuffer, ACount);
+        if (WriteRoom <= 0)
+            return Failed(Faults.Write);
+        const ssize_t written = TOrvFileCalls::System.Write(AFd, ABuffer, std::min<size_t>(ACount, 3));
+        WriteRoom -= written;
+        return written;
+    },
+    [](int AFd) { return Faults.Sync ? Failed(Faults.Sync) : TOrvFileCalls::System.Sync(AFd); },
+};
+
+// Publishing meets AFaults until the guard goes.
+auto UseFaults(const TFileFaults& AFaults, qint64 AWriteRoom = 0)
+{
+    Faults = AFaults;
+    WriteRoom = AWriteRoom;
+    TOrvFileCalls::Current() = FaultyCalls;
+    return qScopeGuard([] {
+        TOrvFileCalls::Current() = TOrvFileCalls::System;
+        Faults = {};
+    });
 }
 
 } // namespace
@@ -795,6 +857,191 @@ private slots:
         for (const QString& name : Numbered("run_", 1, Writers * WritesEach, ".png", 4))
             expected << dir.filePath(name);
         QCOMPARE(all, expected);
+        QCOMPARE(contents.size(), Writers * WritesEach);
+        QCOMPARE(Tree(dir.path()).size(), Writers * WritesEach);
+    }
+
+    // File systems that lack a call or refuse one: the file is published by
+    // the next way that works, or the system's reason is told; either way no
+    // numbered file is replaced and none is left half written. Not as root,
+    // nor on a disk of a few bytes: each fault is the call's failure.
+    void literalPublishOnFaultyFileSystems_data()
+    {
+        QTest::addColumn<int>("renameError");
+        QTest::addColumn<int>("linkError");
+        QTest::addColumn<int>("createError");
+        QTest::addColumn<int>("writeError");
+        QTest::addColumn<int>("syncError");
+        // The error told, 0 when published.
+        QTest::addColumn<int>("error");
+
+        QTest::newRow("every call works") << 0 << 0 << 0 << 0 << 0 << 0;
+        QTest::newRow("no rename without replacing") << EINVAL << 0 << 0 << 0 << 0 << 0;
+        QTest::newRow("no rename without replacing, no link") << EINVAL << EPERM << 0 << 0 << 0 << 0;
+        QTest::newRow("neither call implemented") << ENOSYS << EOPNOTSUPP << 0 << 0 << 0 << 0;
+        QTest::newRow("read-only folder") << EROFS << 0 << 0 << 0 << 0 << EROFS;
+        QTest::newRow("read-only folder, copying") << EINVAL << EPERM << EROFS << 0 << 0 << EROFS;
+        QTest::newRow("disk full while copying") << EINVAL << EPERM << 0 << ENOSPC << 0 << ENOSPC;
+        QTest::newRow("the data cannot reach the disk") << 0 << 0 << 0 << 0 << EIO << EIO;
+    }
+
+    void literalPublishOnFaultyFileSystems()
+    {
+        QFETCH(int, renameError);
+        QFETCH(int, linkError);
+        QFETCH(int, createError);
+        QFETCH(int, writeError);
+        QFETCH(int, syncError);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        // The link to nothing makes the first free number's name taken.
+        MakeEntries(dir.path(), {"run_0002.png->gone"});
+        QFile first(dir.filePath("run_0001.png"));
+        QVERIFY(first.open(QIODevice::WriteOnly));
+        first.write("first");
+        first.close();
+        QFile temp;
+        QString tempPath;
+        QString why;
+        QVERIFY2(PathOpenTemp(temp, dir.path(), tempPath, why), qPrintable(why));
+        QCOMPARE(temp.write("picture"), qint64(7));
+        const QStringList before = Tree(dir.path());
+
+        TOrvPublishedFile file;
+        {
+            const auto faults = UseFaults({renameError, linkError, createError, writeError, syncError}, 4);
+            file = AutoFileIn_LiteralPublish(dir.path(), "run_", ".png", tempPath);
+        }
+
+        QStringList expected = before;
+        if (error == 0) {
+            QCOMPARE(file.FileName, dir.filePath("run_0003.png"));
+            QCOMPARE(file.ErrorText, QString());
+            QCOMPARE(Contents(file.FileName), QByteArray("picture"));
+            expected.removeOne(QDir(dir.path()).relativeFilePath(tempPath));
+            expected << "run_0003.png";
+            expected.sort();
+        } else {
+            // The written file stays, for the writer to remove.
+            QCOMPARE(file.FileName, QString());
+            QVERIFY(!file.NumbersUsedUp);
+            QCOMPARE(file.ErrorText, qt_error_string(error));
+        }
+        QCOMPARE(Tree(dir.path()), expected);
+        QCOMPARE(Contents(dir.filePath("run_0001.png")), QByteArray("first"));
+    }
+
+    // A published file has the mode any new file gets under the umask, however
+    // it was put in place.
+    void literalPublishedModeFollowsTheUmask_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<int>("mode");
+
+        QTest::newRow("umask 022") << 022 << false << 0644;
+        QTest::newRow("umask 077") << 077 << false << 0600;
+        QTest::newRow("umask 022, copied") << 022 << true << 0644;
+        QTest::newRow("umask 077, copied") << 077 << true << 0600;
+    }
+
+    void literalPublishedModeFollowsTheUmask()
+    {
+        QFETCH(int, umask);
+        QFETCH(bool, copied);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const mode_t before = ::umask(mode_t(umask));
+        const auto restore = qScopeGuard([before] { ::umask(before); });
+        QFile temp;
+        QString tempPath;
+        QString why;
+        QVERIFY2(PathOpenTemp(temp, dir.path(), tempPath, why), qPrintable(why));
+        temp.write("picture");
+        TOrvPublishedFile file;
+        {
+            const auto faults = UseFaults(copied ? TFileFaults {EINVAL, EPERM} : TFileFaults {});
+            file = AutoFileIn_LiteralPublish(dir.path(), "run_", ".png", tempPath);
+        }
+        QVERIFY2(!file.FileName.isEmpty(), qPrintable(file.ErrorText));
+        struct stat published {};
+        QCOMPARE(::stat(QFile::encodeName(file.FileName).constData(), &published), 0);
+        QCOMPARE(int(published.st_mode & 07777), mode);
+    }
+
+    // Cleaning a folder removes the writers' files that no writer holds any
+    // more, and nothing else; a held one stays, still the writer's to publish.
+    void abandonedTempsAreRemoved()
+    {
+        QTemporaryDir dir;
+        MakeEntries(dir.path(), {"run_0001.png", "clip.part", ".scenora-notes.txt", ".scenora-abc.part",
+                                 ".scenora-ab!def.part", ".scenora-Folder.part/", ".scenora-linked.part->run_0001.png",
+                                 "sub/.scenora-AbCd12.part"});
+        QFile held;
+        QString heldPath;
+        QString why;
+        QVERIFY2(PathOpenTemp(held, dir.path(), heldPath, why), qPrintable(why));
+        QString abandonedPath;
+        {
+            // Closed as the files of a writer that was killed are.
+            QFile abandoned;
+            QVERIFY2(PathOpenTemp(abandoned, dir.path(), abandonedPath, why), qPrintable(why));
+            abandoned.write("half a picture");
+        }
+        // One made without a lock ever taken on it.
+        MakeEntries(dir.path(), {".scenora-XyZ789.part"});
+        QStringList expected = Tree(dir.path());
+        expected.removeOne(QDir(dir.path()).relativeFilePath(abandonedPath));
+        expected.removeOne(".scenora-XyZ789.part");
+
+        PathRemoveAbandonedTemps(dir.path());
+
+        QCOMPARE(Tree(dir.path()), expected);
+        QCOMPARE(held.write("picture"), qint64(7));
+        const TOrvPublishedFile file = AutoFileIn_LiteralPublish(dir.path(), "run_", ".png", heldPath);
+        QCOMPARE(file.FileName, dir.filePath("run_0002.png"));
+        QCOMPARE(Contents(file.FileName), QByteArray("picture"));
+    }
+
+    // A folder cleaned again and again while writers publish in it: no
+    // writer loses its file, from making it to publishing it.
+    void cleaningWhileWritersPublishTakesNothingOfTheirs()
+    {
+        QTemporaryDir dir;
+        constexpr int Writers = 4;
+        constexpr int WritesEach = 25;
+        QList<QStringList> failures(Writers);
+        std::atomic<int> writing {Writers};
+        std::thread cleaner([&] {
+            while (writing > 0)
+                PathRemoveAbandonedTemps(dir.path());
+        });
+        std::vector<std::thread> writers;
+        for (int w = 0; w < Writers; ++w)
+            writers.emplace_back([&, w] {
+                for (int i = 0; i < WritesEach; ++i) {
+                    QFile temp;
+                    QString tempPath;
+                    QString why;
+                    if (!PathOpenTemp(temp, dir.path(), tempPath, why)) {
+                        failures[w] << why;
+                        continue;
+                    }
+                    temp.write(QByteArray::number(w * WritesEach + i));
+                    const TOrvPublishedFile file = AutoFileIn_LiteralPublish(dir.path(), "run_", ".png", tempPath);
+                    if (file.FileName.isEmpty())
+                        failures[w] << file.ErrorText;
+                }
+                --writing;
+            });
+        for (std::thread& writer : writers)
+            writer.join();
+        cleaner.join();
+
+        QCOMPARE(failures, QList<QStringList>(Writers));
+        QSet<QByteArray> contents;
+        for (const QString& name : AutoFileIn_LiteralFiles(dir.path(), "run_", ".png"))
+            contents.insert(Contents(name));
         QCOMPARE(contents.size(), Writers * WritesEach);
         QCOMPARE(Tree(dir.path()).size(), Writers * WritesEach);
     }

@@ -1,5 +1,7 @@
 #include "TfrmMainFixture.h"
 
+#include "services/OrvPath.h"
+
 #include "ui/TImageViewer.h"
 #include "ui/TScreenshotListModel.h"
 #include "ui/TScreenshotListView.h"
@@ -136,6 +138,24 @@ private slots:
 
         F.Choose(MediaPath(QStringLiteral("real.avi")));
         QCOMPARE(F.Access().FileListTexts(), (QStringList {"link.avi", "real.avi"}));
+    }
+
+    // What a screenshot writer stopped by a crash left in the folder goes
+    // when the folder is listed; a file still being written stays.
+    void listingRemovesWhatAStoppedScreenshotWriterLeft()
+    {
+        Touch(QStringLiteral("clip.avi"));
+        Touch(QStringLiteral(".scenora-Ab12Cd.part"));
+        QFile held;
+        QString heldPath;
+        QString why;
+        QVERIFY2(PathOpenTemp(held, FMedia->path(), heldPath, why), qPrintable(why));
+
+        F.Choose(MediaPath(QStringLiteral("clip.avi")));
+
+        QVERIFY(!QFileInfo::exists(MediaPath(QStringLiteral(".scenora-Ab12Cd.part"))));
+        QVERIFY(QFileInfo::exists(heldPath));
+        QCOMPARE(F.Access().FileListTexts(), QStringList {"clip.avi"});
     }
 
     void groupHeaderUntilTheFirstChoice()
