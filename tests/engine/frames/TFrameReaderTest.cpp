@@ -40,12 +40,12 @@ private:
     {
         using namespace TestMedia;
         return {
-            {"mjpeg.avi", withCodec(numberedFrames(60, 25), mjpegFullRange()), 0, false},
-            {"xvid.avi", withCodec(numberedFrames(120, 50, QSize(640, 360)), xvidWithBFrames()), 1, false},
-            {"h264.avi", withCodec(numberedFrames(120, 50, QSize(640, 360)), h264LongGop()), 2, false},
-            {"h264-1080p.avi", withCodec(numberedFrames(60, 25, QSize(1920, 1080)), h264LongGop()), 2, false},
-            {"h264-no-index.avi", withCodec(numberedFrames(120, 50, QSize(640, 360)), h264LongGop()), 2, true},
-            {"mpeg1.avi", withCodec(numberedFrames(100, 25, QSize(384, 288)), mpeg1WithBFrames()), 1, false},
+            {"mjpeg.avi", withCodec(numberedFrames(60, 25), mjpegFullRange()), 0, false, {}},
+            {"xvid.avi", withCodec(numberedFrames(120, 50, QSize(640, 360)), xvidWithBFrames()), 1, false, {}},
+            {"h264.avi", withCodec(numberedFrames(120, 50, QSize(640, 360)), h264LongGop()), 2, false, {}},
+            {"h264-1080p.avi", withCodec(numberedFrames(60, 25, QSize(1920, 1080)), h264LongGop()), 2, false, {}},
+            {"h264-no-index.avi", withCodec(numberedFrames(120, 50, QSize(640, 360)), h264LongGop()), 2, true, {}},
+            {"mpeg1.avi", withCodec(numberedFrames(100, 25, QSize(384, 288)), mpeg1WithBFrames()), 1, false, {}},
             {"non-square.avi",
              withSampleAspect(withCodec(numberedFrames(60, 25, QSize(352, 288)), xvidWithBFrames()), "12/11"), 1,
              false, QSize(384, 288)},
