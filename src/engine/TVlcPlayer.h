@@ -660,22 +660,29 @@ private:
     // and the picture at rest goes as soon as it plays. A step or a seek
     // since ends this.
     bool FEngineAtRest = false;
-    // Where the frame shown at rest ends, -1 until it is shown, and how
-    // long it lasts.
-    qint64 FRestEndMs = -1;
-    qint64 FRestFrameMs = 0;
-    // Played on from a rest, its frame stays on screen until the engine
-    // reports this media time or a later one; -1 when none stays.
-    qint64 FStillUntilMs = -1;
     // The rest's frame is still being decoded.
     bool FRestFrameAwaited = false;
     // The rest's frame, once it came: what S and Ctrl+C take at rest, the
     // very picture shown, with no decoding again.
     TFrameReader::TFrame FRestFrame;
-    // Played on from a rest whose frame had not come (a newly started file's
-    // first frame, decoded beside the engine), that frame's time: once it
-    // comes it is shown as at any play-on; -1 when none is awaited.
-    qint64 FPlayOnFrameMs = -1;
+    // Played on from a rest, until the engine's own picture takes over.
+    struct TPlayOn
+    {
+        enum class TPhase {
+            // The engine's picture is the one shown.
+            None,
+            // The rest's frame had not come (a newly started file's first
+            // frame, decoded beside the engine): once it comes it is shown
+            // as at any play-on. Ms is its time.
+            FrameAwaited,
+            // The rest's frame stays on screen until the engine reports the
+            // media time Ms or a later one.
+            StillShown,
+        };
+        TPhase Phase = TPhase::None;
+        qint64 Ms = 0;
+    };
+    TPlayOn FPlayOn;
     // The media time the playing engine reported last, -1 before its first,
     // and the time since it came.
     qint64 FEngineMs = -1;

@@ -46,9 +46,7 @@ qint64 TVlcPlayer::EngineTimeOf(qint64 AMediaMs)
 void TVlcPlayer::Rest_At(qint64 AMs, bool ASnap, const TShownPicture& AShown)
 {
     // The picture shown stays until the new rest's frame replaces it.
-    FStillUntilMs = -1;
-    FRestEndMs = -1;
-    FPlayOnFrameMs = -1;
+    FPlayOn = {};
     FRestMs = AMs;
     FRestSnap = ASnap;
     FRestFrameAwaited = true;
@@ -98,11 +96,9 @@ void TVlcPlayer::Rest_Forget()
     FRestSnap = false;
     FEngineBehindMs = -1;
     FEngineAtRest = false;
-    FRestEndMs = -1;
-    FStillUntilMs = -1;
     FRestFrameAwaited = false;
     FRestFrame = {};
-    FPlayOnFrameMs = -1;
+    FPlayOn = {};
     FRestTimedWaiters.clear();
     FFrames->Cancel();
 }
@@ -120,7 +116,7 @@ void TVlcPlayer::Rest_PlayOn()
     // Played on already: a pause undone before the engine carried it out
     // may still be reported, and playing on after it. The picture at rest
     // stays until the engine plays past it.
-    if (rest < 0 && FStillUntilMs >= 0)
+    if (rest < 0 && FPlayOn.Phase == TPlayOn::TPhase::StillShown)
         return;
     FEngineMs = -1;
     if (rest >= 0 && rest != TFrameReader::EndOfVideo && FStillWinCtrl->isHidden() && FRestFrameAwaited
@@ -129,7 +125,7 @@ void TVlcPlayer::Rest_PlayOn()
         // a newly started file; the first frame, decoded meanwhile, need not
         // wait for it.
         Rest_Forget();
-        FPlayOnFrameMs = rest;
+        FPlayOn = {TPlayOn::TPhase::FrameAwaited, rest};
         FFrames->Request(rest);
         return;
     }
@@ -137,32 +133,32 @@ void TVlcPlayer::Rest_PlayOn()
         Rest_Leave();
         return;
     }
-    const qint64 end = FRestEndMs;
-    const qint64 length = FRestFrameMs;
+    const TFrameReader::TFrame frame = FRestFrame;
     Rest_Forget();
     // Started at the end of the frame at rest (Rest_EngineStart), the
     // engine may report its time before a busy machine has let it draw its
     // first picture, but not one a frame later.
-    FStillUntilMs = end >= 0 ? end + length : rest + 1;
+    FPlayOn = {TPlayOn::TPhase::StillShown,
+               frame.IsNull() ? rest + 1 : frame.EndMs + (frame.EndMs - frame.StartMs)};
 }
 
 void TVlcPlayer::Rest_StillWhilePlaying(const TFrameReader::TFrame& AFrame)
 {
-    FPlayOnFrameMs = -1;
+    FPlayOn = {};
     // Of no use once the engine has reported a time past it.
     if (AFrame.IsNull() || FEngineOverlays || FEngineMs >= AFrame.EndMs)
         return;
     FStillWinCtrl->SetPicture(AFrame.Image, AFrame.DisplayAspect);
     FMouseEventWinCtrl->BringToFront();
-    FStillUntilMs = AFrame.EndMs + (AFrame.EndMs - AFrame.StartMs);
+    FPlayOn = {TPlayOn::TPhase::StillShown, AFrame.EndMs + (AFrame.EndMs - AFrame.StartMs)};
 }
 
 void TVlcPlayer::Rest_EngineTime(qint64 AMs)
 {
     FEngineMs = AMs;
     FEngineMsSince.start();
-    if (FStillUntilMs >= 0 && AMs >= FStillUntilMs) {
-        FStillUntilMs = -1;
+    if (FPlayOn.Phase == TPlayOn::TPhase::StillShown && AMs >= FPlayOn.Ms) {
+        FPlayOn = {};
         FStillWinCtrl->ClearPicture();
     }
 }
@@ -178,7 +174,7 @@ void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame
             FStillWinCtrl->repaint();
         Engine_AllowStart(FMediaCount);
     });
-    if (FRestMs < 0 && FPlayOnFrameMs == ARequestedMs) {
+    if (FRestMs < 0 && FPlayOn.Phase == TPlayOn::TPhase::FrameAwaited && FPlayOn.Ms == ARequestedMs) {
         Rest_StillWhilePlaying(AFrame);
         return;
     }
@@ -197,8 +193,6 @@ void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame
         FMouseEventWinCtrl->BringToFront();
     }
     FRestFrame = AFrame;
-    FRestEndMs = AFrame.EndMs;
-    FRestFrameMs = AFrame.EndMs - AFrame.StartMs;
     // A time outside every frame (past the end) moves to the frame shown.
     const bool outside = ARequestedMs < AFrame.StartMs || ARequestedMs >= AFrame.EndMs;
     if (!FRestSnap && !outside)
@@ -278,8 +272,8 @@ void TVlcPlayer::Rest_EngineStart()
     // seek on a busy machine, the engine's first picture is the frame
     // before the one it was sought to, and it may stay a quarter second:
     // started at the rest, that would show an earlier frame.
-    if (FEngineBehindMs >= 0 && FRestEndMs >= 0)
-        FEngineBehindMs = FRestEndMs;
+    if (FEngineBehindMs >= 0 && !FRestFrame.IsNull())
+        FEngineBehindMs = FRestFrame.EndMs;
     Rest_EngineCatchUp();
 }
 
