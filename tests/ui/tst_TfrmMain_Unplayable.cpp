@@ -347,6 +347,39 @@ private slots:
         QVERIFY(F.Resting());
     }
 
+    // Closing while the engine waits for a video's first bytes (a pipe held
+    // open and never written to) takes a stated while at most, and leaves
+    // nothing behind: the engine's read gives way to its stop.
+    void closingWhileAVideoNeverAnswers()
+    {
+        FFolder = std::make_unique<QTemporaryDir>();
+        const QString bad = Path(QStringLiteral("x.avi"));
+        QVERIFY(QFile::copy(FMedia.filePath(QStringLiteral("run.avi")), bad));
+        F.FreshWindow();
+        F.Choose(Path(QStringLiteral("photo.jpg")));
+        QVERIFY(QFile::remove(bad));
+        QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+        const int writer = ::open(QFile::encodeName(bad).constData(), O_RDWR);
+        QVERIFY(writer >= 0);
+        const auto closeWriter = qScopeGuard([writer] { ::close(writer); });
+
+        F.ClickFile(QStringLiteral("x.avi"));
+        QVERIFY(F.CoverShown());
+        // The engine has the file, and waits for its bytes.
+        QVERIFY(TestLoop::waitFor(
+            [&] {
+                return F.Access().FileName() == bad && !F.Player()->IsEngineBusy()
+                       && F.Player()->GetState() == vlcPlayer_Opening;
+            },
+            20000));
+        QElapsedTimer closing;
+        closing.start();
+        F.Window->close();
+        QVERIFY2(closing.elapsed() < TfrmMain::CloseWaitMs + 3000, qPrintable(QString::number(closing.elapsed())));
+        QVERIFY(!F.Window->WorkLeftBehind());
+        QCOMPARE(F.Player()->GetState(), vlcPlayer_Stopped);
+    }
+
     // Names in the status bar are plain text, shortened in their middle to
     // fit, whole in the tooltip; a long one never widens the window.
     void namesShowAsTheyAre_data()
