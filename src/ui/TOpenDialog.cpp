@@ -1,5 +1,7 @@
 #include "ui/TOpenDialog.h"
 
+#include "ui/TDialogSettingsKeeper.h"
+
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QWidget>
@@ -8,6 +10,9 @@ namespace {
 
 std::optional<QString> RunFileDialog(QWidget* AParent, const QString& sInitialDir, const QString& sFilter)
 {
+    // Made first, so that it restores Qt's dialog settings after the dialog,
+    // which getOpenFileName destroys before it returns, has written them.
+    const TDialogSettingsKeeper keeper;
     const QString chosen = QFileDialog::getOpenFileName(AParent, QString(), sInitialDir, sFilter);
     if (chosen.isEmpty())
         return std::nullopt;
