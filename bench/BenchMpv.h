@@ -36,6 +36,9 @@ public:
             FProcess.kill();
     }
 
+    // The process, for what the system measures of it.
+    qint64 Pid() const { return FProcess.processId(); }
+
     // Starts mpv paused on sVideo (none: idle) with AOutput's arguments for
     // its video output ("--vo=null" when nothing is to be seen), and returns
     // once sVideo's first frame is decoded.

@@ -8,7 +8,8 @@
 //      user saw); mpv gets its pause over its socket;
 //   play on: from a rest after P, the time until the next frame is on
 //      screen and the frames skipped on the way (0: the frame after the
-//      rest came first); and once from the first frame of the file opened.
+//      rest came first), and how often the picture read black on the way;
+//      and once from the first frame of the file opened.
 // Run under an X server, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1200x24" bench_pause [runs]
 
@@ -53,7 +54,23 @@ struct TFigures
     std::vector<double> pauseFrames;
     std::vector<double> playOnMs;
     std::vector<double> playOnSkipped;
+    // Reads of the screen during a play on that found the picture black.
+    int playOnDark = 0;
 };
+
+// The picture in AArea (global pixels) is black: the band FrameOnScreen
+// reads first, far from black in every frame, is.
+bool PictureIsBlack(const QRect& AArea)
+{
+    const QImage band = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, AArea.x(), AArea.y() + AArea.height() * 3 / 4, AArea.width(), 4)
+                            .toImage();
+    double grey = 0;
+    for (int y = 0; y < band.height(); ++y)
+        for (int x = 0; x < band.width(); ++x)
+            grey += qGray(band.pixel(x, y));
+    return !band.isNull() && grey / (band.width() * band.height()) < 20;
+}
 
 // Plays for a while from a rest, reading the screen, then pauses with
 // APause: what the pause and the play on before it showed.
@@ -71,6 +88,8 @@ bool Measure(const QRect& AArea, const std::function<void()>& APlayOn, const std
             const int shown = FrameOnScreen(AArea);
             if (shown >= 0 && shown != rest)
                 next = shown;
+            if (shown < 0 && PictureIsBlack(AArea))
+                ++AFigures.playOnDark;
             return next >= 0;
         }))
         return false;
@@ -113,6 +132,7 @@ void PrintFigures(const char* AWho, const TFigures& AFigures)
                 *std::max_element(AFigures.playOnMs.begin(), AFigures.playOnMs.end()),
                 BenchMedian(AFigures.playOnSkipped),
                 *std::max_element(AFigures.playOnSkipped.begin(), AFigures.playOnSkipped.end()));
+    std::printf("  %-8s play on: %d reads of the screen found the picture black\n", AWho, AFigures.playOnDark);
 }
 
 } // namespace

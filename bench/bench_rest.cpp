@@ -1,0 +1,138 @@
+// What a video at rest costs: the program's CPU time over 10 s while the
+// window shows a 1920 x 1080 H.264 video resting on its first frame, after
+// playing and P, and after a step; beside mpv paused on the same video with
+// its default output (skipped when mpv is not installed). The rests come as a
+// user makes them, and each is given a second to settle before it is
+// measured.
+// Run under an X server, e.g.
+//   xvfb-run -a -s "-screen 0 1920x1200x24" bench_rest
+
+#include "BenchMpv.h"
+#include "BenchScreen.h"
+#include "TestMedia.h"
+#include "TfrmMainBenchAccess.h"
+
+#include "app/OrvStartup.h"
+#include "engine/TVlcPlayer.h"
+#include "ui/TOpenDialog.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int MeasureMs = 10000;
+constexpr int SettleMs = 1000;
+constexpr QSize VideoSize(1920, 1080);
+
+double OwnCpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& AValue) { return double(AValue.tv_sec) * 1000 + double(AValue.tv_usec) / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// User and system time of another process, from /proc.
+double ProcessCpuMs(qint64 APid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(APid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's name, which ends with the last ')'.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return ticks * 1000 / double(sysconf(_SC_CLK_TCK));
+}
+
+// The event loop runs as it does for a user who only looks.
+double CpuOverMs(const std::function<double()>& ACpu, int AMs)
+{
+    QTest::qWait(SettleMs);
+    const double before = ACpu();
+    QTest::qWait(AMs);
+    return ACpu() - before;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    QTemporaryDir media;
+    TestMedia::isolateHome(home.path());
+    OrvStartup_ModuleInit();
+
+    const QString video = media.filePath(QStringLiteral("a.avi"));
+    std::printf("making a 1920x1080 H.264 video...\n");
+    std::fflush(stdout);
+    if (!TestMedia::makeVideo(video, TestMedia::withCodec(TestMedia::numberedFrames(250, 25, VideoSize),
+                                                          TestMedia::h264LongGop()))) {
+        std::fprintf(stderr, "cannot make the test video (ffmpeg)\n");
+        return 1;
+    }
+
+    double first = 0;
+    double paused = 0;
+    double stepped = 0;
+    {
+        std::optional<QString> answer = video;
+        TOpenDialog::SetRunner([&](QWidget*, const QString&, const QString&) { return answer; });
+        TfrmMain window;
+        window.resize(1280, 860);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            std::fprintf(stderr, "no window (is an X server running?)\n");
+            return 1;
+        }
+        TfrmMainBenchAccess access {window};
+        QListWidget* list = access.ListBoxFiles();
+        TVlcPlayer* const player = access.Player();
+        access.Button1Click();
+        const auto rests = [&] { return player->GetState() == vlcPlayer_Paused && player->IsRestShown(); };
+        if (!RunUntil(rests)) {
+            std::fprintf(stderr, "the first frame did not come to rest\n");
+            return 1;
+        }
+        first = CpuOverMs(OwnCpuMs, MeasureMs);
+        QTest::keyClick(list, Qt::Key_P);
+        if (!RunUntil([&] { return player->IsPlay(); }))
+            return 1;
+        QTest::qWait(2000);
+        QTest::keyClick(list, Qt::Key_P);
+        if (!RunUntil(rests))
+            return 1;
+        paused = CpuOverMs(OwnCpuMs, MeasureMs);
+        QTest::keyClick(list, Qt::Key_Right, Qt::ControlModifier);
+        if (!RunUntil(rests))
+            return 1;
+        stepped = CpuOverMs(OwnCpuMs, MeasureMs);
+        window.hide();
+    }
+
+    double mpv = -1;
+    if (TMpv::Installed()) {
+        TMpv peer;
+        if (peer.Start(video, {}))
+            mpv = CpuOverMs([&] { return ProcessCpuMs(peer.Pid()); }, MeasureMs);
+    }
+
+    std::printf("CPU time over %d s at rest, 1920x1080 H.264, a 1280x860 window:\n", MeasureMs / 1000);
+    std::printf("  Scenora  on the first frame %.0f ms, after playing and P %.0f ms, after a 1 s step %.0f ms\n", first,
+                paused, stepped);
+    if (mpv >= 0)
+        std::printf("  mpv      paused %.0f ms\n", mpv);
+    else
+        std::printf("  mpv      not installed\n");
+    return 0;
+}
