@@ -107,6 +107,21 @@ void TVlcPlayer::Rest_Leave()
 {
     Rest_Forget();
     FEngineMs = -1;
+    FPlayerWinCtrl->setUpdatesEnabled(true);
+    FPlayerWinCtrl->update();
+    FStillWinCtrl->ClearPicture();
+}
+
+void TVlcPlayer::Rest_HandOver()
+{
+    Rest_Forget();
+    FEngineMs = -1;
+    Rest_StillToEngine();
+}
+
+void TVlcPlayer::Rest_StillToEngine()
+{
+    FPlayerWinCtrl->setUpdatesEnabled(false);
     FStillWinCtrl->ClearPicture();
 }
 
@@ -130,7 +145,7 @@ void TVlcPlayer::Rest_PlayOn()
         return;
     }
     if (rest < 0 || rest == TFrameReader::EndOfVideo || FStillWinCtrl->isHidden() || FEngineAtRest) {
-        Rest_Leave();
+        Rest_HandOver();
         return;
     }
     const TFrameReader::TFrame frame = FRestFrame;
@@ -159,7 +174,7 @@ void TVlcPlayer::Rest_EngineTime(qint64 AMs)
     FEngineMsSince.start();
     if (FPlayOn.Phase == TPlayOn::TPhase::StillShown && AMs >= FPlayOn.Ms) {
         FPlayOn = {};
-        FStillWinCtrl->ClearPicture();
+        Rest_StillToEngine();
     }
 }
 
