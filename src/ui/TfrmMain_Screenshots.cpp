@@ -12,6 +12,7 @@
 #include "ui/TScreenshotListDelegate.h"
 #include "ui/TScreenshotListModel.h"
 #include "ui/TScreenshotListView.h"
+#include "ui/TScreenshotMoment.h"
 #include "ui/TScreenshotThumbnails.h"
 #include "ui/TScreenshotWriter.h"
 #include "ui/TStyleButton.h"
@@ -89,8 +90,9 @@ TScreenshotCopy CopyOfFile(const QString& sFileName)
     return copied;
 }
 
-// The copy of the frame AFrame gives: its picture alone.
-TScreenshotCopy CopyOfFrame(const std::function<TFrameReader::TFrame()>& AFrame)
+// The copy of the frame AFrame of the video sVideo gives: its picture alone.
+TScreenshotCopy CopyOfFrame(const std::function<TFrameReader::TFrame()>& AFrame, const QString& sVideo,
+                            const QString& sSoftware)
 {
     TScreenshotCopy copied;
     const TFrameReader::TFrame frame = AFrame();
@@ -100,7 +102,7 @@ TScreenshotCopy CopyOfFrame(const std::function<TFrameReader::TFrame()>& AFrame)
         return copied;
     }
     // The very bytes S would write of the frame.
-    copied.Png = frame.Png();
+    copied.Png = frame.Png(TScreenshotMoment::TextsOf(frame, sVideo, sSoftware));
     copied.Made = !copied.Png.isEmpty();
     if (!copied.Made)
         copied.Why = QStringLiteral("the frame could not be made a PNG picture");
@@ -373,7 +375,9 @@ void TfrmMain::Screenshots_CopyFrame()
     // The frame is the one a screenshot would take now; no file is written.
     if (FClosing || ListBoxFiles->selectedItems().isEmpty() || FFileName.isEmpty() || !FPlayer)
         return;
-    Screenshots_StartCopy([frame = FPlayer->ShownFrame()] { return CopyOfFrame(frame); });
+    Screenshots_StartCopy([frame = FPlayer->ShownFrame(), video = FFileName, software = TScreenshotMoment::Software()] {
+        return CopyOfFrame(frame, video, software);
+    });
 }
 
 void TfrmMain::Screenshots_StartCopy(std::function<TScreenshotCopy()> AMake)

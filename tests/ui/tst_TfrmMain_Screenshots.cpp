@@ -1,6 +1,7 @@
 #include "TestPng.h"
 #include "TfrmMainFixture.h"
 
+#include "app/OrvApp.h"
 #include "ui/BitmapFile.h"
 #include "ui/OrvDlg.h"
 #include "ui/TImageViewer.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
@@ -27,6 +29,7 @@
 using TAnswer = QMessageBox::StandardButton;
 
 Q_DECLARE_METATYPE(TestPng::Format)
+Q_DECLARE_METATYPE(TestMedia::VideoFormat)
 
 namespace {
 
@@ -428,6 +431,54 @@ private slots:
         QCOMPARE(shot.size(), expected.size());
         QString why;
         QVERIFY2(TestMedia::framesMatch(shot, expected, &why), qPrintable(why));
+    }
+
+    // A screenshot keeps its moment in its PNG text chunks: the video's
+    // name, the frame's time and its index as FFmpeg counts the frames,
+    // also where frames are reordered or left out (a variable rate).
+    void screenshotKeepsItsMoment_data()
+    {
+        QTest::addColumn<TestMedia::VideoFormat>("format");
+        QTest::addColumn<int>("shown"); // the number painted in the frame a second and three steps in
+        using namespace TestMedia;
+        QTest::newRow("25 fps") << withCodec(numberedFrames(100, 25), mjpegFullRange()) << 26;
+        QTest::newRow("60 fps") << withCodec(numberedFrames(180, 60), mjpegFullRange()) << 63;
+        QTest::newRow("frames left out")
+            << withFramesLeftOut(withCodec(numberedFrames(100, 25), mjpegFullRange()), {5, 6, 7, 20, 30}) << 26;
+        QTest::newRow("H.264 with B-frames") << withCodec(numberedFrames(100, 25, QSize(640, 360)), h264LongGop())
+                                             << 26;
+    }
+
+    void screenshotKeepsItsMoment()
+    {
+        QFETCH(TestMedia::VideoFormat, format);
+        QFETCH(int, shown);
+        const QString video = MediaPath(QStringLiteral("moment.avi"));
+        QVERIFY(TestMedia::makeVideo(video, format));
+        ChooseAndRest(QStringLiteral("moment.avi"));
+        const QImage first = ShownFrame();
+        F.PressKey(Qt::Key_Right, Qt::ControlModifier);
+        for (int step = 0; step < 3; ++step)
+            F.PressKey(Qt::Key_Right);
+        WaitFrameShown(first);
+
+        PressS();
+
+        const QString file = MediaPath(QStringLiteral("moment_0001.png"));
+        QImageReader reader(file);
+        QCOMPARE(reader.text(QStringLiteral("Source")), QStringLiteral("moment.avi"));
+        QCOMPARE(reader.text(QStringLiteral("Software")), QStringLiteral("Brivant Scenora ") + OrvAppVersion);
+        const QImage shot = reader.read().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(TestMedia::frameNumberOf(shot), shown);
+        // The first millisecond of the frame's interval.
+        QCOMPARE(reader.text(QStringLiteral("Time")), QString::number((shown * 1000 + format.fps - 1) / format.fps));
+        bool isNumber = false;
+        const int index = reader.text(QStringLiteral("Frame")).toInt(&isNumber);
+        QVERIFY(isNumber);
+        const QImage indexed = TestMedia::ffmpegFrameNumber(video, index);
+        QCOMPARE(TestMedia::frameNumberOf(indexed), shown);
+        QString why;
+        QVERIFY2(TestMedia::framesMatch(shot, indexed, &why), qPrintable(why));
     }
 
     // Screenshots asked for quickly, with steps between them or not: the
