@@ -20,6 +20,21 @@ TFrameReader::TFrame::TTexts TScreenshotMoment::TextsOf(const TFrameReader::TFra
     return texts;
 }
 
+TScreenshotMoment TScreenshotMoment::FromTexts(const QMap<QString, QString>& ATexts)
+{
+    TScreenshotMoment moment;
+    bool timeRead = false;
+    const qint64 time = ATexts.value(TimeKey).toLongLong(&timeRead);
+    if (!timeRead || time < 0)
+        return moment;
+    moment.TimeMs = time;
+    bool frameRead = false;
+    const qint64 frame = ATexts.value(FrameKey).toLongLong(&frameRead);
+    if (frameRead && frame >= 0)
+        moment.Frame = frame;
+    return moment;
+}
+
 QString TScreenshotMoment::Software()
 {
     if (!OrvApplication)

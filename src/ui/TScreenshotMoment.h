@@ -2,6 +2,7 @@
 
 #include "engine/frames/TFrameReader.h"
 
+#include <QMap>
 #include <QString>
 
 // The moment of its video that a screenshot holds, kept in the PNG file as
@@ -17,10 +18,19 @@ struct TScreenshotMoment
     static const QString FrameKey;
     static const QString SoftwareKey;
 
+    // -1 when the file does not tell.
+    qint64 TimeMs = -1;
+    qint64 Frame = -1;
+
+    // A screenshot written before the program kept its moment tells none.
+    bool IsKnown() const { return TimeMs >= 0; }
+
     // The text chunks of a screenshot of AFrame of the video sVideo, written
     // by sSoftware (see Software); Frame only when the index is known.
     static TFrameReader::TFrame::TTexts TextsOf(const TFrameReader::TFrame& AFrame, const QString& sVideo,
                                                 const QString& sSoftware);
+    // The moment a PNG file's texts tell.
+    static TScreenshotMoment FromTexts(const QMap<QString, QString>& ATexts);
     // The program's name and version, as Software holds them; empty before
     // the program's identity is set up.
     static QString Software();

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 
 #include <array>
 
@@ -216,6 +217,18 @@ private:
     void WaitThumbnails()
     {
         QVERIFY(TestLoop::waitFor([&] { return F.Access().Thumbnails()->PendingCount() == 0; }, 10000));
+    }
+
+    // The tooltip the list shows over row ARow; empty when it shows none.
+    QString ToolTipOver(int ARow)
+    {
+        QToolTip::hideText();
+        const QPoint at = List()->visualRect(Model()->index(ARow)).center();
+        QHelpEvent help(QEvent::ToolTip, at, List()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(List()->viewport(), &help);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return shown;
     }
 
     QRgb ViewerColor() const { return Viewer()->Picture().pixel(0, 0); }
@@ -479,6 +492,12 @@ private slots:
         QCOMPARE(TestMedia::frameNumberOf(indexed), shown);
         QString why;
         QVERIFY2(TestMedia::framesMatch(shot, indexed, &why), qPrintable(why));
+
+        // The new thumbnail tells it, once decoded.
+        WaitThumbnails();
+        const qint64 time = reader.text(QStringLiteral("Time")).toLongLong();
+        QCOMPARE(ToolTipOver(1), QTime::fromMSecsSinceStartOfDay(int(time)).toString("h:mm:ss-zzz")
+                                     + QStringLiteral(" · frame ") + QString::number(index));
     }
 
     // Screenshots asked for quickly, with steps between them or not: the
@@ -735,6 +754,50 @@ private slots:
                     inked = shown.pixelColor(QPoint(x, y) * ratio).lightness() < 128;
             QVERIFY2(inked, qPrintable(QStringLiteral("row %1 shows no name").arg(row)));
         }
+    }
+
+    // The gallery tells the moment a screenshot holds: its thumbnail's
+    // tooltip and, while the Screenshot view shows it, the status bar. A
+    // screenshot saved before screenshots kept their moment tells none.
+    void galleryTellsTheMoment_data()
+    {
+        QTest::addColumn<QStringList>("texts"); // keyword, text, keyword, text, …
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("time and frame") << QStringList {"Source", "run.avi", "Time", "1240", "Frame", "31",
+                                                        "Software", "Brivant Scenora 1.1.0"}
+                                        << "0:00:01-240 · frame 31";
+        QTest::newRow("time alone") << QStringList {"Time", "3723004"} << "1:02:03-004";
+        QTest::newRow("older screenshot") << QStringList {} << "";
+        QTest::newRow("no time") << QStringList {"Time", "soon", "Frame", "31"} << "";
+    }
+
+    void galleryTellsTheMoment()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, moment);
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(ShotColor(1));
+        for (qsizetype i = 0; i + 1 < texts.size(); i += 2)
+            picture.setText(texts[i], texts[i + 1]);
+        QVERIFY(picture.save(MediaPath(QStringLiteral("run_0001.png")), "PNG"));
+        ChooseAndRest(QStringLiteral("run.avi"));
+        WaitThumbnails();
+        QLabel* status = F.Control<QLabel>("LabelScreenshotMoment");
+
+        QCOMPARE(ToolTipOver(1), moment);
+        QVERIFY(!status->isVisible());
+
+        ClickRow(1);
+        QCOMPARE(ActiveTab(), 1);
+        QCOMPARE(status->isVisible(), !moment.isEmpty());
+        if (!moment.isEmpty())
+            QCOMPARE(status->text(), moment);
+        // The thumbnail keeps its own texts.
+        QCOMPARE(Rows(), WithHeader({"run_0001.png"}));
+
+        // The Video view's status bar is the player's.
+        F.ClickTab(0);
+        QVERIFY(!status->isVisible());
     }
 
     void corruptScreenshotGivesAnEmptyImage()
