@@ -24,8 +24,9 @@ QImage Resized(QImage AImage, const QSize& ASize)
 }
 
 // Decodes sFileName, by its content, at the size ASizeFor gives for the
-// picture's own size.
-QImage Decode(const QString& sFileName, const std::function<QSize(const QSize&)>& ASizeFor)
+// picture's own size; ATexts, when given, gets the texts of its header.
+QImage Decode(const QString& sFileName, const std::function<QSize(const QSize&)>& ASizeFor,
+              QMap<QString, QString>* ATexts = nullptr)
 {
     QFile file;
     if (!PathOpenRead(file, sFileName))
@@ -33,6 +34,10 @@ QImage Decode(const QString& sFileName, const std::function<QSize(const QSize&)>
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     const QSize full = reader.size();
+    if (ATexts) {
+        for (const QString& key : reader.textKeys())
+            ATexts->insert(key, reader.text(key));
+    }
     if (reader.format() == "png") {
         if (!full.isValid() || !file.seek(0))
             return {};
@@ -68,9 +73,10 @@ void LoadBitmapFromFile(const QString& sFileName, QImage& bitmap, qint64 AMaxPix
     });
 }
 
-QImage LoadThumbnailFromFile(const QString& sFileName, const QSize& ABoxPx)
+QImage LoadThumbnailFromFile(const QString& sFileName, const QSize& ABoxPx, QMap<QString, QString>* ATexts)
 {
-    return Decode(sFileName, [&ABoxPx](const QSize& full) {
-        return full.scaled(ABoxPx, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    });
+    return Decode(
+        sFileName,
+        [&ABoxPx](const QSize& full) { return full.scaled(ABoxPx, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)); },
+        ATexts);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMap>
 #include <QSize>
 #include <QString>
 
@@ -17,6 +18,8 @@
 void LoadBitmapFromFile(const QString& sFileName, QImage& bitmap, qint64 AMaxPixels);
 
 // Decodes sFileName scaled to fit ABoxPx (device pixels) with its aspect ratio
-// kept. Null when the file is missing or cannot be decoded. Safe to call off
-// the GUI thread.
-QImage LoadThumbnailFromFile(const QString& sFileName, const QSize& ABoxPx);
+// kept. Null when the file is missing or cannot be decoded. ATexts, when
+// given, gets the text chunks read with the file's header (those of a PNG
+// file ahead of its picture data). Safe to call off the GUI thread.
+QImage LoadThumbnailFromFile(const QString& sFileName, const QSize& ABoxPx,
+                             QMap<QString, QString>* ATexts = nullptr);

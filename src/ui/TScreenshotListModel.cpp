@@ -53,6 +53,13 @@ void TScreenshotListModel::SetImage(int AIndex, const QImage& AImage)
     emit dataChanged(changed, changed, {ImageRole});
 }
 
+void TScreenshotListModel::SetToolTip(int AIndex, const QString& sToolTip)
+{
+    FRows[AIndex].ToolTip = sToolTip;
+    const QModelIndex changed = index(AIndex);
+    emit dataChanged(changed, changed, {Qt::ToolTipRole});
+}
+
 int TScreenshotListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : Count();
@@ -73,6 +80,8 @@ QVariant TScreenshotListModel::data(const QModelIndex& index, int role) const
         return row.Purpose == TPurpose::Header ? row.Text : PathDisplay(row.Detail);
     case ImageRole:
         return row.Image;
+    case Qt::ToolTipRole:
+        return row.ToolTip.isEmpty() ? QVariant() : QVariant(row.ToolTip);
     default:
         return {};
     }

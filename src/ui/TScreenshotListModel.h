@@ -8,7 +8,8 @@
 // The rows of the screenshot thumbnail list: header rows and item rows, each
 // with a hidden text, a detail text shown under the item's image, and the image.
 // An item row's texts are its screenshot's folder and file name with every
-// byte kept (PathFromNative); its detail is shown through PathDisplay.
+// byte kept (PathFromNative); its detail is shown through PathDisplay. An
+// item's tooltip tells the moment of the video its screenshot holds.
 class TScreenshotListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
         QString Text;
         QString Detail;
         QImage Image;
+        QString ToolTip;
     };
 
     enum TRole {
@@ -46,6 +48,7 @@ public:
     void InsertRow(int AIndex, const TRow& ARow);
     void RemoveRow(int AIndex);
     void SetImage(int AIndex, const QImage& AImage);
+    void SetToolTip(int AIndex, const QString& sToolTip);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -52,7 +52,7 @@ std::optional<QImage> TScreenshotThumbnails::Thumbnail(const QString& sFilePath)
 {
     const TStamp stamp = PathStamp(sFilePath);
     if (const TEntry* entry = FCache.object(sFilePath); entry && entry->stamp == stamp)
-        return entry->image;
+        return entry->decoded.image;
     const auto pending = FPending.find(sFilePath);
     if (pending == FPending.end() || !(pending->stamp == stamp)) {
         if (pending != FPending.end()) {
@@ -62,6 +62,12 @@ std::optional<QImage> TScreenshotThumbnails::Thumbnail(const QString& sFilePath)
         Request(sFilePath, stamp);
     }
     return std::nullopt;
+}
+
+TScreenshotMoment TScreenshotThumbnails::Moment(const QString& sFilePath) const
+{
+    const TEntry* entry = FCache.object(sFilePath);
+    return entry ? entry->decoded.moment : TScreenshotMoment();
 }
 
 void TScreenshotThumbnails::RetainOnly(const QSet<QString>& sFilePaths)
@@ -80,14 +86,20 @@ void TScreenshotThumbnails::Request(const QString& sFilePath, const TStamp& ASta
 {
     const QSize boxPx(int(std::ceil(FBox.width() * FDevicePixelRatio)),
                       int(std::ceil(FBox.height() * FDevicePixelRatio)));
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this,
+    auto* watcher = new QFutureWatcher<TDecoded>(this);
+    connect(watcher, &QFutureWatcher<TDecoded>::finished, this,
             [this, sFilePath, watcher] { Deliver(sFilePath, watcher); });
-    watcher->setFuture(QtConcurrent::run(DecodePool(), &LoadThumbnailFromFile, sFilePath, boxPx));
+    watcher->setFuture(QtConcurrent::run(DecodePool(), [sFilePath, boxPx] {
+        QMap<QString, QString> texts;
+        TDecoded decoded;
+        decoded.image = LoadThumbnailFromFile(sFilePath, boxPx, &texts);
+        decoded.moment = TScreenshotMoment::FromTexts(texts);
+        return decoded;
+    }));
     FPending.insert(sFilePath, {AStamp, watcher});
 }
 
-void TScreenshotThumbnails::Deliver(const QString& sFilePath, QFutureWatcher<QImage>* AWatcher)
+void TScreenshotThumbnails::Deliver(const QString& sFilePath, QFutureWatcher<TDecoded>* AWatcher)
 {
     AWatcher->deleteLater();
     const auto pending = FPending.find(sFilePath);
@@ -96,11 +108,11 @@ void TScreenshotThumbnails::Deliver(const QString& sFilePath, QFutureWatcher<QIm
     const TStamp stamp = pending->stamp;
     FPending.erase(pending);
 
-    QImage image = AWatcher->future().resultCount() > 0 ? AWatcher->result() : QImage();
-    image.setDevicePixelRatio(FDevicePixelRatio);
-    const qint64 costKiB = std::max<qint64>(1, qint64(image.sizeInBytes()) / 1024);
-    FCache.insert(sFilePath, new TEntry {stamp, image}, int(costKiB));
-    emit thumbnailReady(sFilePath, image);
+    TDecoded decoded = AWatcher->future().resultCount() > 0 ? AWatcher->result() : TDecoded();
+    decoded.image.setDevicePixelRatio(FDevicePixelRatio);
+    const qint64 costKiB = std::max<qint64>(1, qint64(decoded.image.sizeInBytes()) / 1024);
+    FCache.insert(sFilePath, new TEntry {stamp, decoded}, int(costKiB));
+    emit thumbnailReady(sFilePath, decoded.image, decoded.moment);
 }
 
 void TScreenshotThumbnails::Drop(TPending& APending)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/OrvPath.h"
+#include "ui/TScreenshotMoment.h"
 
 #include <QCache>
 #include <QHash>
@@ -18,7 +19,8 @@ class QThreadPool;
 // Screenshot thumbnails scaled to one image box, cached by path, file size and
 // modification time, so that listing the same files again decodes only what
 // changed on disk. Files not in the cache are decoded on DecodePool and
-// announced on the GUI thread by thumbnailReady.
+// announced on the GUI thread by thumbnailReady, with the moment their PNG
+// texts tell, read there too from the header.
 class TScreenshotThumbnails : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ public:
     // and modification time: a null image for a file no codec recognises.
     // Otherwise std::nullopt, and the file is being decoded (thumbnailReady follows).
     std::optional<QImage> Thumbnail(const QString& sFilePath);
+    // The moment the file sFilePath tells, when the cache holds its
+    // thumbnail; unknown otherwise.
+    TScreenshotMoment Moment(const QString& sFilePath) const;
 
     // Drops the pending decodes of every file not in sFilePaths; those not yet
     // started never run, and results of the others are discarded.
@@ -54,23 +59,28 @@ public:
     static QThreadPool* DecodePool();
 
 signals:
-    void thumbnailReady(const QString& sFilePath, const QImage& AImage);
+    void thumbnailReady(const QString& sFilePath, const QImage& AImage, const TScreenshotMoment& AMoment);
 
 private:
     using TStamp = TOrvFileStamp;
+    struct TDecoded
+    {
+        QImage image;
+        TScreenshotMoment moment;
+    };
     struct TEntry
     {
         TStamp stamp;
-        QImage image;
+        TDecoded decoded;
     };
     struct TPending
     {
         TStamp stamp;
-        QFutureWatcher<QImage>* watcher = nullptr;
+        QFutureWatcher<TDecoded>* watcher = nullptr;
     };
 
     void Request(const QString& sFilePath, const TStamp& AStamp);
-    void Deliver(const QString& sFilePath, QFutureWatcher<QImage>* AWatcher);
+    void Deliver(const QString& sFilePath, QFutureWatcher<TDecoded>* AWatcher);
     void Drop(TPending& APending);
     void DropAll();
 

@@ -2,6 +2,7 @@
 
 #include "services/OrvHandOver.h"
 #include "services/OrvPath.h"
+#include "ui/TScreenshotMoment.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,11 +42,13 @@ struct TScreenshotResult
     QString WhyName;
 };
 
-// Writes AFrame as the next numbered screenshot of ANames: whole into a file
-// of its own first, then published under its number, so that the folder never
-// shows a screenshot half made. Nothing is published once AAbandoned is set.
-TScreenshotResult WriteScreenshot(const std::function<TFrameReader::TFrame()>& AFrame,
-                                  const TScreenshotWriter::TNames& ANames, const std::atomic<bool>& AAbandoned)
+// Writes AFrame of the video sVideo as the next numbered screenshot of
+// ANames, its moment with it (TScreenshotMoment): whole into a file of its own
+// first, then published under its number, so that the folder never shows a
+// screenshot half made. Nothing is published once AAbandoned is set.
+TScreenshotResult WriteScreenshot(const std::function<TFrameReader::TFrame()>& AFrame, const QString& sVideo,
+                                  const QString& sSoftware, const TScreenshotWriter::TNames& ANames,
+                                  const std::atomic<bool>& AAbandoned)
 {
     TScreenshotResult result;
     // The name it would get now, to tell of a failure: the published name
@@ -63,7 +66,7 @@ TScreenshotResult WriteScreenshot(const std::function<TFrameReader::TFrame()>& A
         return result;
     }
     // Encoded in memory first, so that a short write is plainly told.
-    const QByteArray png = frame.Png();
+    const QByteArray png = frame.Png(TScreenshotMoment::TextsOf(frame, sVideo, sSoftware));
     const bool encoded = !png.isEmpty();
     QFile temp;
     QString tempPath;
@@ -130,8 +133,9 @@ void TScreenshotWriter::Take(std::function<TFrameReader::TFrame()> AFrame, const
         return;
     auto job = std::make_shared<TJob>();
     FJobs.push_back(job);
-    OrvHandOver_Start(*FThread, [receiver = FReceiver, job, frame = std::move(AFrame), names = NamesOf(sVideo)] {
-        const TScreenshotResult result = WriteScreenshot(frame, names, job->Abandoned);
+    OrvHandOver_Start(*FThread, [receiver = FReceiver, job, frame = std::move(AFrame), sVideo,
+                                 software = TScreenshotMoment::Software(), names = NamesOf(sVideo)] {
+        const TScreenshotResult result = WriteScreenshot(frame, sVideo, software, names, job->Abandoned);
         std::lock_guard lock(receiver->Lock);
         if (!receiver->Writer)
             return;

@@ -44,8 +44,9 @@ public:
     ~TScreenshotWriter() override;
 
     // Writes the picture AFrame gives (called on the writer's thread) as the
-    // next screenshot of the video sVideo. A second screenshot asked for
-    // takes the number after the first.
+    // next screenshot of the video sVideo, with its moment (see
+    // TScreenshotMoment). A second screenshot asked for takes the number
+    // after the first.
     void Take(std::function<TFrameReader::TFrame()> AFrame, const QString& sVideo);
     // Runs AAction now when no screenshot is under way and nothing waits,
     // else once those before it are done or given up, in the order asked.

@@ -33,6 +33,7 @@ class TScreenshotWriter;
 class TStyleButton;
 class TVlcPlayer;
 struct TScreenshotCopy;
+struct TScreenshotMoment;
 struct TScreenshotReceiver;
 
 // The main window: the videos of one media folder, the chosen video, and the
@@ -166,15 +167,21 @@ private:
     void ImageViewerScreenshotContextMenu(const QPoint& APos);
     // Blanks the viewer: it shows no screenshot.
     void Screenshots_ClearViewer();
+    // The moment a screenshot holds as the elapsed-time label writes it, with
+    // its frame: "0:00:01-240 · frame 31"; empty when the file tells none.
+    static QString Screenshot_MomentText(const TScreenshotMoment& AMoment);
+    // The status bar tells the moment of the screenshot the Screenshot view
+    // shows, while that view is current.
+    void Screenshots_ShowMoment();
     void Screenshots_Clear();
     void Screenshots_Header_Add();
-    void Screenshot_Add(const QImage& bmp, const QString& sFileName);
+    void Screenshot_Add(const QImage& bmp, const QString& sFileName, const QString& sToolTip);
     void Screenshots_UpdateFromFile(const QString& sFilename);
     void Screenshot_Display(int AIndex);
     // The picture decoded for the viewer's request ARequest.
     void Screenshot_Decoded(quint64 ARequest, const QImage& APicture);
     // Hands a thumbnail decoded off the GUI thread to the rows of its file.
-    void Screenshots_ThumbnailReady(const QString& sFilePath, const QImage& AImage);
+    void Screenshots_ThumbnailReady(const QString& sFilePath, const QImage& AImage, const TScreenshotMoment& AMoment);
 
     // --- Playback and timeline (TfrmMain_Playback.cpp)
     class TKeyPreview;
@@ -295,6 +302,7 @@ private:
 
     QStatusBar* StatusBar1 = nullptr;
     QLabel* LabelStatusMessage = nullptr;
+    QLabel* LabelScreenshotMoment = nullptr;
     QLabel* LabelMediaTime = nullptr;
     QLabel* LabelMediaDuration = nullptr;
     QSlider* tbProcess = nullptr;

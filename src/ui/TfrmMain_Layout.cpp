@@ -355,7 +355,12 @@ void TfrmMain::Layout_BuildStatusBar()
     LabelStatusMessage->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     LabelStatusMessage->hide();
 
+    LabelScreenshotMoment = Named(new QLabel(bar), "LabelScreenshotMoment");
+    LabelScreenshotMoment->setContentsMargins(5, 2, 5, 2);
+    LabelScreenshotMoment->hide();
+
     row->addWidget(LabelStatusMessage);
+    row->addWidget(LabelScreenshotMoment);
     row->addWidget(LabelMediaTime);
     row->addSpacing(TimelineMargin);
     row->addWidget(tbProcess, 1, Qt::AlignVCenter);

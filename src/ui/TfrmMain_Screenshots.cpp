@@ -12,6 +12,7 @@
 #include "ui/TScreenshotListDelegate.h"
 #include "ui/TScreenshotListModel.h"
 #include "ui/TScreenshotListView.h"
+#include "ui/TScreenshotMoment.h"
 #include "ui/TScreenshotThumbnails.h"
 #include "ui/TScreenshotWriter.h"
 #include "ui/TStyleButton.h"
@@ -89,8 +90,9 @@ TScreenshotCopy CopyOfFile(const QString& sFileName)
     return copied;
 }
 
-// The copy of the frame AFrame gives: its picture alone.
-TScreenshotCopy CopyOfFrame(const std::function<TFrameReader::TFrame()>& AFrame)
+// The copy of the frame AFrame of the video sVideo gives: its picture alone.
+TScreenshotCopy CopyOfFrame(const std::function<TFrameReader::TFrame()>& AFrame, const QString& sVideo,
+                            const QString& sSoftware)
 {
     TScreenshotCopy copied;
     const TFrameReader::TFrame frame = AFrame();
@@ -100,7 +102,7 @@ TScreenshotCopy CopyOfFrame(const std::function<TFrameReader::TFrame()>& AFrame)
         return copied;
     }
     // The very bytes S would write of the frame.
-    copied.Png = frame.Png();
+    copied.Png = frame.Png(TScreenshotMoment::TextsOf(frame, sVideo, sSoftware));
     copied.Made = !copied.Png.isEmpty();
     if (!copied.Made)
         copied.Why = QStringLiteral("the frame could not be made a PNG picture");
@@ -192,13 +194,14 @@ void TfrmMain::Screenshots_Header_Add()
     ListViewScreenshots->Model()->InsertRow(0, header);
 }
 
-void TfrmMain::Screenshot_Add(const QImage& bmp, const QString& sFileName)
+void TfrmMain::Screenshot_Add(const QImage& bmp, const QString& sFileName, const QString& sToolTip)
 {
     TScreenshotListModel::TRow row;
     row.Purpose = TScreenshotListModel::TPurpose::Item;
     row.Text = PathDirectory(sFileName);
     row.Detail = PathFileName(sFileName);
     row.Image = bmp;
+    row.ToolTip = sToolTip;
     ListViewScreenshots->Model()->InsertRow(0, row);
 }
 
@@ -223,20 +226,46 @@ void TfrmMain::Screenshots_UpdateFromFile(const QString& sFilename)
         FThumbnails->RetainOnly(QSet<QString>(files.cbegin(), files.cend()));
         // Ascending numbers, each inserted on top: the newest ends up first. A
         // thumbnail not decoded yet arrives later through Screenshots_ThumbnailReady.
-        for (const QString& file : files)
-            Screenshot_Add(FThumbnails->Thumbnail(file).value_or(QImage()), file);
+        for (const QString& file : files) {
+            const std::optional<QImage> thumbnail = FThumbnails->Thumbnail(file);
+            Screenshot_Add(thumbnail.value_or(QImage()), file,
+                           thumbnail ? Screenshot_MomentText(FThumbnails->Moment(file)) : QString());
+        }
     }
     if (!remembered.isEmpty())
         ListViewScreenshots->SetItemIndex(model->IndexOfFile(remembered));
 }
 
-void TfrmMain::Screenshots_ThumbnailReady(const QString& sFilePath, const QImage& AImage)
+void TfrmMain::Screenshots_ThumbnailReady(const QString& sFilePath, const QImage& AImage,
+                                          const TScreenshotMoment& AMoment)
 {
     TScreenshotListModel* model = ListViewScreenshots->Model();
+    const QString moment = Screenshot_MomentText(AMoment);
     for (int i = 0; i < model->Count(); ++i) {
-        if (model->FilePath(i) == sFilePath)
+        if (model->FilePath(i) == sFilePath) {
             model->SetImage(i, AImage);
+            model->SetToolTip(i, moment);
+        }
     }
+    if (sFilePath == FScreenshotShown)
+        Screenshots_ShowMoment();
+}
+
+QString TfrmMain::Screenshot_MomentText(const TScreenshotMoment& AMoment)
+{
+    if (!AMoment.IsKnown())
+        return {};
+    const QString time = MediaTime_Text(AMoment.TimeMs);
+    return AMoment.Frame < 0 ? time : time + QStringLiteral(" · frame ") + QString::number(AMoment.Frame);
+}
+
+void TfrmMain::Screenshots_ShowMoment()
+{
+    // The moment comes with the thumbnail, read off the GUI thread.
+    const QString moment = FScreenshotShown.isEmpty() ? QString()
+                                                       : Screenshot_MomentText(FThumbnails->Moment(FScreenshotShown));
+    LabelScreenshotMoment->setText(moment);
+    LabelScreenshotMoment->setVisible(!moment.isEmpty() && TabControl1_Header->currentIndex() == TabItem2H_Screenshot);
 }
 
 void TfrmMain::Screenshot_Display(int AIndex)
@@ -261,6 +290,7 @@ void TfrmMain::Screenshot_Display(int AIndex)
     // A picture still being decoded for the viewer is shown no more.
     const quint64 request = ++FViewerRequests;
     FScreenshotShown = file;
+    Screenshots_ShowMoment();
     // A large picture takes seconds to decode: that happens off the GUI
     // thread, ahead of the thumbnails waiting there, and the row's thumbnail
     // stands in for it meanwhile.
@@ -307,6 +337,7 @@ void TfrmMain::Screenshots_ClearViewer()
     ++FViewerRequests;
     FViewerLoading = false;
     FScreenshotShown.clear();
+    Screenshots_ShowMoment();
     ImageViewerScreenshot->ClearPicture(Qt::white);
 }
 
@@ -373,7 +404,9 @@ void TfrmMain::Screenshots_CopyFrame()
     // The frame is the one a screenshot would take now; no file is written.
     if (FClosing || ListBoxFiles->selectedItems().isEmpty() || FFileName.isEmpty() || !FPlayer)
         return;
-    Screenshots_StartCopy([frame = FPlayer->ShownFrame()] { return CopyOfFrame(frame); });
+    Screenshots_StartCopy([frame = FPlayer->ShownFrame(), video = FFileName, software = TScreenshotMoment::Software()] {
+        return CopyOfFrame(frame, video, software);
+    });
 }
 
 void TfrmMain::Screenshots_StartCopy(std::function<TScreenshotCopy()> AMake)

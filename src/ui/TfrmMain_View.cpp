@@ -120,6 +120,7 @@ void TfrmMain::TabControl1_HeaderChange(QObject*)
     LabelMediaTime->setVisible(video);
     LabelMediaDuration->setVisible(video);
     tbProcess->setVisible(video);
+    Screenshots_ShowMoment();
     if (FPlayer) {
         if (video)
             VideoSurface_Show();

@@ -151,6 +151,16 @@ VideoFormat withFilter(VideoFormat AFormat, const QString& AFilter)
 }
 } // namespace
 
+VideoFormat withFramesLeftOut(VideoFormat AFormat, const QList<int>& AMissing)
+{
+    QStringList kept;
+    for (const int frame : AMissing)
+        kept << QStringLiteral("not(eq(n\\,%1))").arg(frame);
+    AFormat = withFilter(AFormat, QStringLiteral("select=") + kept.join(QLatin1Char('*')));
+    AFormat.extraArgs << QStringLiteral("-fps_mode") << QStringLiteral("vfr");
+    return AFormat;
+}
+
 VideoFormat withGrain(VideoFormat AFormat)
 {
     return withFilter(std::move(AFormat), QStringLiteral("noise=alls=16:allf=t"));

@@ -55,6 +55,10 @@ Codec h264LongGop();
 Codec mpeg1WithBFrames();
 // Applies ACodec to AFormat, keeping AFormat's other extra arguments.
 VideoFormat withCodec(VideoFormat AFormat, const Codec& ACodec);
+// AFormat at a variable rate: the frames numbered AMissing (counted from 0)
+// are left out, the others keep their times. AVI holds such a rate as
+// frames skipped.
+VideoFormat withFramesLeftOut(VideoFormat AFormat, const QList<int>& AMissing);
 // AFormat with film grain, new in every frame, as camera footage has: what
 // decoding a frame and encoding its PNG cost depends on it.
 VideoFormat withGrain(VideoFormat AFormat);

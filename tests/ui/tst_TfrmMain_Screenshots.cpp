@@ -1,6 +1,7 @@
 #include "TestPng.h"
 #include "TfrmMainFixture.h"
 
+#include "app/OrvApp.h"
 #include "ui/BitmapFile.h"
 #include "ui/OrvDlg.h"
 #include "ui/TImageViewer.h"
@@ -13,10 +14,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 
 #include <array>
 
@@ -27,6 +30,7 @@
 using TAnswer = QMessageBox::StandardButton;
 
 Q_DECLARE_METATYPE(TestPng::Format)
+Q_DECLARE_METATYPE(TestMedia::VideoFormat)
 
 namespace {
 
@@ -213,6 +217,18 @@ private:
     void WaitThumbnails()
     {
         QVERIFY(TestLoop::waitFor([&] { return F.Access().Thumbnails()->PendingCount() == 0; }, 10000));
+    }
+
+    // The tooltip the list shows over row ARow; empty when it shows none.
+    QString ToolTipOver(int ARow)
+    {
+        QToolTip::hideText();
+        const QPoint at = List()->visualRect(Model()->index(ARow)).center();
+        QHelpEvent help(QEvent::ToolTip, at, List()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(List()->viewport(), &help);
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return shown;
     }
 
     QRgb ViewerColor() const { return Viewer()->Picture().pixel(0, 0); }
@@ -428,6 +444,60 @@ private slots:
         QCOMPARE(shot.size(), expected.size());
         QString why;
         QVERIFY2(TestMedia::framesMatch(shot, expected, &why), qPrintable(why));
+    }
+
+    // A screenshot keeps its moment in its PNG text chunks: the video's
+    // name, the frame's time and its index as FFmpeg counts the frames,
+    // also where frames are reordered or left out (a variable rate).
+    void screenshotKeepsItsMoment_data()
+    {
+        QTest::addColumn<TestMedia::VideoFormat>("format");
+        QTest::addColumn<int>("shown"); // the number painted in the frame a second and three steps in
+        using namespace TestMedia;
+        QTest::newRow("25 fps") << withCodec(numberedFrames(100, 25), mjpegFullRange()) << 26;
+        QTest::newRow("60 fps") << withCodec(numberedFrames(180, 60), mjpegFullRange()) << 63;
+        QTest::newRow("frames left out")
+            << withFramesLeftOut(withCodec(numberedFrames(100, 25), mjpegFullRange()), {5, 6, 7, 20, 30}) << 26;
+        QTest::newRow("H.264 with B-frames") << withCodec(numberedFrames(100, 25, QSize(640, 360)), h264LongGop())
+                                             << 26;
+    }
+
+    void screenshotKeepsItsMoment()
+    {
+        QFETCH(TestMedia::VideoFormat, format);
+        QFETCH(int, shown);
+        const QString video = MediaPath(QStringLiteral("moment.avi"));
+        QVERIFY(TestMedia::makeVideo(video, format));
+        ChooseAndRest(QStringLiteral("moment.avi"));
+        const QImage first = ShownFrame();
+        F.PressKey(Qt::Key_Right, Qt::ControlModifier);
+        for (int step = 0; step < 3; ++step)
+            F.PressKey(Qt::Key_Right);
+        WaitFrameShown(first);
+
+        PressS();
+
+        const QString file = MediaPath(QStringLiteral("moment_0001.png"));
+        QImageReader reader(file);
+        QCOMPARE(reader.text(QStringLiteral("Source")), QStringLiteral("moment.avi"));
+        QCOMPARE(reader.text(QStringLiteral("Software")), QStringLiteral("Brivant Scenora ") + OrvAppVersion);
+        const QImage shot = reader.read().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(TestMedia::frameNumberOf(shot), shown);
+        // The first millisecond of the frame's interval.
+        QCOMPARE(reader.text(QStringLiteral("Time")), QString::number((shown * 1000 + format.fps - 1) / format.fps));
+        bool isNumber = false;
+        const int index = reader.text(QStringLiteral("Frame")).toInt(&isNumber);
+        QVERIFY(isNumber);
+        const QImage indexed = TestMedia::ffmpegFrameNumber(video, index);
+        QCOMPARE(TestMedia::frameNumberOf(indexed), shown);
+        QString why;
+        QVERIFY2(TestMedia::framesMatch(shot, indexed, &why), qPrintable(why));
+
+        // The new thumbnail tells it, once decoded.
+        WaitThumbnails();
+        const qint64 time = reader.text(QStringLiteral("Time")).toLongLong();
+        QCOMPARE(ToolTipOver(1), QTime::fromMSecsSinceStartOfDay(int(time)).toString("h:mm:ss-zzz")
+                                     + QStringLiteral(" · frame ") + QString::number(index));
     }
 
     // Screenshots asked for quickly, with steps between them or not: the
@@ -684,6 +754,50 @@ private slots:
                     inked = shown.pixelColor(QPoint(x, y) * ratio).lightness() < 128;
             QVERIFY2(inked, qPrintable(QStringLiteral("row %1 shows no name").arg(row)));
         }
+    }
+
+    // The gallery tells the moment a screenshot holds: its thumbnail's
+    // tooltip and, while the Screenshot view shows it, the status bar. A
+    // screenshot saved before screenshots kept their moment tells none.
+    void galleryTellsTheMoment_data()
+    {
+        QTest::addColumn<QStringList>("texts"); // keyword, text, keyword, text, …
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("time and frame") << QStringList {"Source", "run.avi", "Time", "1240", "Frame", "31",
+                                                        "Software", "Brivant Scenora 1.1.0"}
+                                        << "0:00:01-240 · frame 31";
+        QTest::newRow("time alone") << QStringList {"Time", "3723004"} << "1:02:03-004";
+        QTest::newRow("older screenshot") << QStringList {} << "";
+        QTest::newRow("no time") << QStringList {"Time", "soon", "Frame", "31"} << "";
+    }
+
+    void galleryTellsTheMoment()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, moment);
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(ShotColor(1));
+        for (qsizetype i = 0; i + 1 < texts.size(); i += 2)
+            picture.setText(texts[i], texts[i + 1]);
+        QVERIFY(picture.save(MediaPath(QStringLiteral("run_0001.png")), "PNG"));
+        ChooseAndRest(QStringLiteral("run.avi"));
+        WaitThumbnails();
+        QLabel* status = F.Control<QLabel>("LabelScreenshotMoment");
+
+        QCOMPARE(ToolTipOver(1), moment);
+        QVERIFY(!status->isVisible());
+
+        ClickRow(1);
+        QCOMPARE(ActiveTab(), 1);
+        QCOMPARE(status->isVisible(), !moment.isEmpty());
+        if (!moment.isEmpty())
+            QCOMPARE(status->text(), moment);
+        // The thumbnail keeps its own texts.
+        QCOMPARE(Rows(), WithHeader({"run_0001.png"}));
+
+        // The Video view's status bar is the player's.
+        F.ClickTab(0);
+        QVERIFY(!status->isVisible());
     }
 
     void corruptScreenshotGivesAnEmptyImage()

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDrag>
+#include <QImageReader>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -488,6 +489,13 @@ private slots:
         const QByteArray saved = behindAScreenshot ? "video_0002.png" : "video_0001.png";
         QCOMPARE(FMedia.PngFiles().size(), before.size() + 1);
         QCOMPARE(Rgb(QImage::fromData(TByteNamedMedia::ReadBytes(FMedia.File(saved)))), copied);
+        // Pasted as a file, the copy is that very PNG, its moment kept.
+        QCOMPARE(pasted, TByteNamedMedia::ReadBytes(FMedia.File(saved)));
+        QBuffer pastedFile(&pasted);
+        QImageReader reader(&pastedFile, "PNG");
+        QCOMPARE(reader.text(QStringLiteral("Source")), QStringLiteral("video.avi"));
+        QCOMPARE(reader.text(QStringLiteral("Frame")), QString::number(expected));
+        QCOMPARE(reader.text(QStringLiteral("Time")), QString::number(expected * 40));
     }
 
     // The menu's Copy and Delete, and the keys: the menu key opens the menu

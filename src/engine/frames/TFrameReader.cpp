@@ -1,11 +1,13 @@
 #include "engine/frames/TFrameReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -62,14 +64,17 @@ void AppendPngData(png_structp AWriter, png_bytep AData, size_t ALength)
     static_cast<QByteArray*>(png_get_io_ptr(AWriter))->append(reinterpret_cast<const char*>(AData), qsizetype(ALength));
 }
 
-// ARgb, an RGB32 picture, as a PNG file appended to AFile; false on failure.
+// ARgb, an RGB32 picture, as a PNG file appended to AFile, with ATexts as
+// its text chunks, which png_write_info puts ahead of the picture data;
+// false on failure.
 // zlib's fastest level, and every row predicted from the pixel to its left:
 // libpng's own choice of filter for each row, which mpv also makes, took a
 // third longer on a grainy HD frame and nearly three times as long on a
 // clean one, for files 5 to 14 % smaller. libpng jumps back to the setjmp
 // on an error, past every frame in between: nothing from here on may own
 // anything that needs releasing.
-bool WritePng(png_structp AWriter, png_infop AInfo, const QImage& ARgb, QByteArray& AFile)
+bool WritePng(png_structp AWriter, png_infop AInfo, const QImage& ARgb, const std::vector<png_text>& ATexts,
+              QByteArray& AFile)
 {
     if (setjmp(png_jmpbuf(AWriter)))
         return false;
@@ -78,6 +83,8 @@ bool WritePng(png_structp AWriter, png_infop AInfo, const QImage& ARgb, QByteArr
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(AWriter, FastestPngLevel);
     png_set_filter(AWriter, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    if (!ATexts.empty())
+        png_set_text(AWriter, AInfo, ATexts.data(), int(ATexts.size()));
     png_write_info(AWriter, AInfo);
     // An RGB32 pixel is 0xffRRGGBB in memory's byte order: libpng is told
     // where the unused byte and red lie.
@@ -91,6 +98,27 @@ bool WritePng(png_structp AWriter, png_infop AInfo, const QImage& ARgb, QByteArr
         png_write_row(AWriter, ARgb.constScanLine(y));
     png_write_end(AWriter, AInfo);
     return true;
+}
+
+// A text chunk of AKeyword and AText, which point into ABytes: tEXt, which
+// holds Latin-1, when the text is ASCII, else iTXt, which holds UTF-8.
+png_text TextChunk(const std::pair<QString, QString>& AText, std::vector<QByteArray>& ABytes)
+{
+    png_text chunk {};
+    ABytes.push_back(AText.first.toLatin1());
+    chunk.key = ABytes.back().data();
+    const bool ascii = std::all_of(AText.second.cbegin(), AText.second.cend(),
+                                   [](QChar c) { return c.unicode() < 0x80; });
+    ABytes.push_back(AText.second.toUtf8());
+    chunk.text = ABytes.back().data();
+    if (ascii) {
+        chunk.compression = PNG_TEXT_COMPRESSION_NONE;
+        chunk.text_length = size_t(ABytes.back().size());
+    } else {
+        chunk.compression = PNG_ITXT_COMPRESSION_NONE;
+        chunk.itxt_length = size_t(ABytes.back().size());
+    }
+    return chunk;
 }
 
 } // namespace
@@ -135,6 +163,36 @@ struct TFrameReader::TState
     qint64 FrameTs = 1;
 
     static qint64 TimestampOf(const AVFrame* AFrame) { return AFrame->best_effort_timestamp; }
+
+    // The place among the stream's frames of the frame stamped ATs, -1 when
+    // unknown. AVI stamps each frame with a packet's place in decoding
+    // order, in ticks of one frame that count the frames a variable rate
+    // leaves out too: the index, which lists the packets present, gives the
+    // frame's place without them.
+    qint64 IndexOf(qint64 ATs) const
+    {
+        if (!DecodingOrderStamps)
+            return -1;
+        const qint64 packet = PacketPlace(ATs);
+        const qint64 origin = PacketPlace(OriginTs);
+        return packet < 0 || origin < 0 ? -1 : packet - origin;
+    }
+
+    // The place in the index of the packet stamped ATs. The frames the
+    // decoder gives out after the last packet follow it a frame each.
+    qint64 PacketPlace(qint64 ATs) const
+    {
+        const int place = av_index_search_timestamp(Stream, ATs, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+        const AVIndexEntry* entry = place >= 0 ? avformat_index_get_entry(Stream, place) : nullptr;
+        if (!entry)
+            return -1;
+        if (entry->timestamp == ATs)
+            return place;
+        const qint64 after = ATs - entry->timestamp;
+        if (place == avformat_index_get_entries_count(Stream) - 1 && after % FrameTs == 0)
+            return place + after / FrameTs;
+        return -1;
+    }
 
     // The last stream time at or before the millisecond AMs.
     qint64 TsAtMs(qint64 AMs) const
@@ -321,6 +379,7 @@ struct TFrameReader::TState
         result.DisplayAspect = AspectOf(result.Image);
         result.StartMs = 0;
         result.EndMs = std::max<qint64>(1, MsAtTs(OriginTs + FrameTs));
+        result.Index = DecodingOrderStamps ? 0 : -1;
         return result;
     }
 
@@ -368,6 +427,7 @@ struct TFrameReader::TState
         result.DisplayAspect = AspectOf(Image);
         result.StartMs = MsAtTs(ts);
         result.EndMs = std::max(MsAtTs(AEndTs), result.StartMs + 1);
+        result.Index = IndexOf(ts);
         return result;
     }
 };
@@ -482,10 +542,15 @@ TFrameReader::TFrameReader(const QString& sPath, std::stop_token AStop,
 
 TFrameReader::~TFrameReader() = default;
 
-QByteArray TFrameReader::TFrame::Png() const
+QByteArray TFrameReader::TFrame::Png(const TTexts& ATexts) const
 {
     if (Image.isNull())
         return {};
+    // The chunks point into textBytes, whose arrays stay where they are as it grows.
+    std::vector<QByteArray> textBytes;
+    std::vector<png_text> texts;
+    for (const std::pair<QString, QString>& text : ATexts)
+        texts.push_back(TextChunk(text, textBytes));
     // The image itself when it is RGB32 already, as every frame's is.
     const QImage rgb = Image.convertToFormat(QImage::Format_RGB32);
     QByteArray png;
@@ -494,7 +559,7 @@ QByteArray TFrameReader::TFrame::Png() const
         return {};
     png_infop info = png_create_info_struct(writer);
     const auto release = qScopeGuard([&] { png_destroy_write_struct(&writer, &info); });
-    if (!info || !WritePng(writer, info, rgb, png))
+    if (!info || !WritePng(writer, info, rgb, texts, png))
         return {};
     return png;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <stop_token>
+#include <utility>
 
 // The frames of one video file as FFmpeg decodes them: the frame whose
 // interval holds a given time, exact whatever the codec reorders, converted
@@ -34,14 +36,21 @@ public:
         // frame's time.
         qint64 StartMs = -1;
         qint64 EndMs = -1;
+        // The frame's place among the stream's frames in display order, the
+        // first one 0, as FFmpeg counts decoded frames; -1 when unknown (a
+        // file that stamps frames by their display time).
+        qint64 Index = -1;
         // The picture's width to its height on screen, pixel shape included.
         double DisplayAspect = 1;
 
         bool IsNull() const { return Image.isNull(); }
-        // The picture as the bytes of a PNG file; empty when it cannot be
-        // encoded. Made in memory: Qt's PNG writer loses memory when a file
-        // refuses a write halfway (a full disk).
-        QByteArray Png() const;
+        // The picture as the bytes of a PNG file, with ATexts as its text
+        // chunks (keyword, text), ahead of the picture data so that reading
+        // them needs no decoding; empty when it cannot be encoded. Made in
+        // memory: Qt's PNG writer loses memory when a file refuses a write
+        // halfway (a full disk).
+        using TTexts = QList<std::pair<QString, QString>>;
+        QByteArray Png(const TTexts& ATexts = {}) const;
     };
 
     // Why a file gives no frames.

@@ -3,6 +3,8 @@
 #include "engine/frames/TFrameReader.h"
 #include "engine/frames/TFrameSource.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,6 +12,8 @@
 #include <sys/stat.h>
 
 #include <thread>
+
+Q_DECLARE_METATYPE(TestMedia::Codec)
 
 // Exact frames of the codecs AVI files hold: each frame shows its own number,
 // so a picture tells which frame it is.
@@ -128,6 +132,7 @@ private slots:
         QCOMPARE(start.DisplayAspect, double(size.width()) / size.height());
         QCOMPARE(first[0].StartMs, qint64(0));
         QCOMPARE(first[0].EndMs, frameMs);
+        QCOMPARE(first[0].Index, qint64(0));
         QCOMPARE(first[0].DisplayAspect, start.DisplayAspect);
 
         const QList<qint64> times {0,
@@ -156,6 +161,36 @@ private slots:
                      qPrintable(QStringLiteral("%1: frame %2, not %3").arg(at).arg(TestMedia::frameNumberOf(frame.Image)).arg(expected)));
             QCOMPARE(frame.StartMs, expected * frameMs);
             QCOMPARE(frame.EndMs, (expected + 1) * frameMs);
+            QCOMPARE(frame.Index, qint64(expected));
+        }
+    }
+
+    // A variable rate in AVI leaves frames out: the frames present keep
+    // their times, and their index counts them alone, as FFmpeg does.
+    void indexSkipsFramesLeftOut_data()
+    {
+        QTest::addColumn<TestMedia::Codec>("codec");
+        QTest::newRow("MJPEG") << TestMedia::mjpegFullRange();
+        QTest::newRow("H.264 with B-frames") << TestMedia::h264LongGop();
+    }
+
+    void indexSkipsFramesLeftOut()
+    {
+        QFETCH(TestMedia::Codec, codec);
+        const TestMedia::VideoFormat format =
+            TestMedia::withFramesLeftOut(TestMedia::withCodec(TestMedia::numberedFrames(50, 25), codec), {5, 6, 7, 20});
+        const QString path = Path(QStringLiteral("skipped-%1.avi").arg(QTest::currentDataTag()));
+        QVERIFY(TestMedia::makeVideo(path, format));
+        TFrameReader reader(path);
+        QVERIFY(reader.IsOpen());
+        // Each frame present at its own time, and after the last.
+        for (const qint64 shown : {0, 4, 8, 12, 19, 21, 35, 49, 8, 3, 49}) {
+            const TFrameReader::TFrame frame = reader.FrameAt(shown * 40);
+            QCOMPARE(TestMedia::frameNumberOf(frame.Image), int(shown));
+            QCOMPARE(frame.StartMs, shown * 40);
+            const qint64 index = shown - (shown > 7 ? 3 : 0) - (shown > 20 ? 1 : 0);
+            QCOMPARE(frame.Index, index);
+            QVERIFY(TestMedia::framesMatch(frame.Image, TestMedia::ffmpegFrameNumber(path, int(index))));
         }
     }
 
@@ -277,8 +312,14 @@ private slots:
         QVERIFY(!picture.isNull());
         TFrameReader::TFrame frame;
         frame.Image = picture;
-        const QByteArray png = frame.Png();
-        const QImage read = QImage::fromData(png, "PNG");
+        // Texts of any script, told by the file's header, before its pictures.
+        const TFrameReader::TFrame::TTexts texts {{"Source", "Überblick 東京 é.avi"}, {"Time", "1240"}};
+        QByteArray png = frame.Png(texts);
+        QBuffer file(&png);
+        QImageReader header(&file, "PNG");
+        for (const auto& [key, text] : texts)
+            QCOMPARE(header.text(key), text);
+        const QImage read = header.read();
         QVERIFY(!read.isNull());
         QVERIFY(!read.hasAlphaChannel());
         QVERIFY(read.convertToFormat(QImage::Format_RGB32) == picture);
