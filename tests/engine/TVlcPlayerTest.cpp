@@ -140,7 +140,9 @@ void TVlcPlayerTest::startOptions()
     player.SetSpuShow(spuShow);
     player.SetVideoOutput(static_cast<TVideoOutput>(videoOutput));
     QCOMPARE(player.GetVLC()->StartOptions(), expected);
-    // The list is built once: later settings do not reach it.
+    // The engine instance is made with the list: later settings no longer
+    // reach it.
+    QVERIFY(player.GetPlayerHandle());
     player.SetSpuShow(!spuShow);
     QCOMPARE(player.GetVLC()->StartOptions(), expected);
 }

@@ -237,8 +237,8 @@ private slots:
         Touch(QStringLiteral("a.avi"));
         Touch(QStringLiteral("photo.jpg"));
         auto* thumbnails = F.Control<TScreenshotListView>("ListViewScreenshots");
-        thumbnails->Model()->InsertRow(0, {TScreenshotListModel::TPurpose::Header, "Screenshots", {}, {}});
-        thumbnails->Model()->InsertRow(1, {TScreenshotListModel::TPurpose::Item, FMedia->path(), "a_0001.png", Red()});
+        thumbnails->Model()->InsertRow(0, {TScreenshotListModel::TPurpose::Header, "Screenshots", {}, {}, {}});
+        thumbnails->Model()->InsertRow(1, {TScreenshotListModel::TPurpose::Item, FMedia->path(), "a_0001.png", Red(), {}});
         thumbnails->SetItemIndex(1);
         auto* viewer = F.Control<TImageViewer>("ImageViewerScreenshot");
         viewer->SetPicture(Red());
