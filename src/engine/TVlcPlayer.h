@@ -545,16 +545,8 @@ private:
     void Rest_Timed();
     // Ends the rest; the picture shown stays as it is.
     void Rest_Forget();
-    // The media is gone: no frame at rest, and the control shows black.
+    // Playback goes on, or the media is gone: no frame at rest.
     void Rest_Leave();
-    // Playback goes on: the still goes, and the engine's window keeps its
-    // pixels until the engine draws over them (see Rest_StillToEngine).
-    void Rest_HandOver();
-    // The still goes from over the engine, which draws its pictures now.
-    // Painted black as the still uncovers it, the engine's window would
-    // show black until the engine's next frame, 40 to 80 ms later; left
-    // unpainted, it shows the still's last pixels until then.
-    void Rest_StillToEngine();
     // The engine plays on from the rest. Its window shows no picture, or an
     // old one, until it has decoded from the keyframe: the frame at rest
     // stays over it until the engine reports a time past the next frame.

@@ -107,21 +107,6 @@ void TVlcPlayer::Rest_Leave()
 {
     Rest_Forget();
     FEngineMs = -1;
-    FPlayerWinCtrl->setUpdatesEnabled(true);
-    FPlayerWinCtrl->update();
-    FStillWinCtrl->ClearPicture();
-}
-
-void TVlcPlayer::Rest_HandOver()
-{
-    Rest_Forget();
-    FEngineMs = -1;
-    Rest_StillToEngine();
-}
-
-void TVlcPlayer::Rest_StillToEngine()
-{
-    FPlayerWinCtrl->setUpdatesEnabled(false);
     FStillWinCtrl->ClearPicture();
 }
 
@@ -145,7 +130,7 @@ void TVlcPlayer::Rest_PlayOn()
         return;
     }
     if (rest < 0 || rest == TFrameReader::EndOfVideo || FStillWinCtrl->isHidden() || FEngineAtRest) {
-        Rest_HandOver();
+        Rest_Leave();
         return;
     }
     const TFrameReader::TFrame frame = FRestFrame;
@@ -174,7 +159,7 @@ void TVlcPlayer::Rest_EngineTime(qint64 AMs)
     FEngineMsSince.start();
     if (FPlayOn.Phase == TPlayOn::TPhase::StillShown && AMs >= FPlayOn.Ms) {
         FPlayOn = {};
-        Rest_StillToEngine();
+        FStillWinCtrl->ClearPicture();
     }
 }
 

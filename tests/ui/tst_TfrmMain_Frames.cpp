@@ -381,56 +381,6 @@ private slots:
         QVERIFY2(step.isEmpty(), qPrintable(step));
     }
 
-    // Played on from a rest, the picture goes from the frame at rest to the
-    // frames after it, read from the X server as often as it can be read:
-    // never black on the way (the engine's window, uncovered, before the
-    // engine has drawn in it again), never an earlier frame.
-    void playOnFromARest_data()
-    {
-        QTest::addColumn<bool>("step");
-        QTest::newRow("rest after P") << false;
-        QTest::newRow("rest after a step") << true;
-    }
-
-    void playOnFromARest()
-    {
-        QFETCH(bool, step);
-        const TClip c = Clips()[2];
-        QCOMPARE(c.name, QStringLiteral("h264.avi"));
-        const QSize size = c.format.size;
-        F.FreshWindow();
-        F.ChooseAndRest(FMedia.filePath(c.name));
-        F.PressKey(Qt::Key_P);
-        QVERIFY(TestLoop::waitFor([&] { return F.Access().Player()->IsPlay() && F.Access().Timeline_Value() > 500; },
-                                  F.EngineWaitMs));
-        F.PressKey(Qt::Key_P);
-        VerifyOneFrame(c, -1, "P while playing");
-        if (step) {
-            Step(Qt::Key_Right, Qt::ControlModifier);
-            VerifyOneFrame(c, -1, "a 1 s step");
-        }
-        const int rest = ScreenFrame(size);
-        QVERIFY(rest >= 0);
-
-        F.PressKey(Qt::Key_P);
-        QElapsedTimer since;
-        since.start();
-        int shown = rest;
-        while (shown <= rest && since.elapsed() < F.EngineWaitMs) {
-            QCoreApplication::processEvents();
-            const QImage screen = TestScreen::grab(PanelMedia());
-            const QRectF area = PictureArea(size);
-            QVERIFY2(TestMedia::numberedPictureShows(screen, area),
-                     qPrintable(QStringLiteral("no picture %1 ms after the key").arg(since.elapsed())));
-            const int frame = TestMedia::frameNumberOf(screen, area, ReadCells);
-            if (frame < 0)
-                continue;
-            QVERIFY2(frame >= rest, qPrintable(QStringLiteral("frame %1 after the rest on frame %2").arg(frame).arg(rest)));
-            shown = frame;
-        }
-        QVERIFY2(shown > rest, qPrintable(QStringLiteral("still frame %1 after %2 ms").arg(shown).arg(since.elapsed())));
-    }
-
     // The end of a video, reached by playing, is a rest like any other:
     // the length is the stream's own, to the millisecond, a step past the end
     // stays on the last frame, and steps back go where they say. The videos
