@@ -64,6 +64,10 @@ using TNotifyPlayerEvent = std::function<void(const libvlc_event_t* p_event, TVl
 // A file chosen shows no pictures because of AFault (TFrameReader::TFault::NoVideo
 // or TooLarge); AFrameSize is their size on screen, when known.
 using TNotifyNoPicture = std::function<void(QObject* Sender, TFrameReader::TFault AFault, QSize AFrameSize)>;
+// The frame at rest is on screen: its place among the stream's frames and
+// their count (TFrameReader::TFrame's Index and Count, -1 where unknown).
+// AIndex is -1 too once the control no longer rests on a frame it knows.
+using TNotifyFrameAtRest = std::function<void(QObject* Sender, qint64 AIndex, qint64 ACount)>;
 
 // A control with a native window into which libvlc renders video. It owns the
 // engine instance, the engine player, a native video window and a transparent
@@ -246,6 +250,13 @@ public:
     // paused, or while a pause is under way, the control rests on the frame
     // whose interval holds newPos.
     void SetVideoPosInMs(qint64 newPos);
+    // At rest: rests on the frame ACount frames after the one at rest (before
+    // it, for a negative count), whatever the stream's rate, and no further
+    // than the first and the last frame; the time moves to that frame's
+    // start. Steps asked for while the frame at rest is still being decoded
+    // go on from it once it is, each frame shown on the way. Nothing for a
+    // media FFmpeg cannot read.
+    void StepFrames(int ACount);
     float GetVideoPosInPercent();
     // Seeks (0..100); when not playing, raises OnMediaPlayerPositionChanged.
     void SetVideoPosInPercent(float newPos);
@@ -450,6 +461,7 @@ public:
     // A local file just played holds no video, or pictures too large to
     // show: the engine does not play it, and reports nothing more about it.
     TNotifyNoPicture OnMediaPlayerNoPicture;
+    TNotifyFrameAtRest OnFrameAtRest;
     // Raised at once on the engine's thread for every attached report (a
     // snapshot's report: on the thread that took it), before it is posted;
     // the handler must be safe there and must not wait for the GUI thread. Set through the setter, which is safe while
@@ -545,6 +557,8 @@ private:
     void Rest_Timed();
     // Ends the rest; the picture shown stays as it is.
     void Rest_Forget();
+    // Tells OnFrameAtRest about the frame at rest, or that there is none.
+    void Rest_TellFrame();
     // Playback goes on, or the media is gone: no frame at rest.
     void Rest_Leave();
     // The engine plays on from the rest. Its window shows no picture, or an
@@ -662,6 +676,8 @@ private:
     bool FEngineAtRest = false;
     // The rest's frame is still being decoded.
     bool FRestFrameAwaited = false;
+    // Frame steps still to take once the rest's frame is shown (StepFrames).
+    int FFrameStepsAwaited = 0;
     // The rest's frame, once it came: what S and Ctrl+C take at rest, the
     // very picture shown, with no decoding again.
     TFrameReader::TFrame FRestFrame;

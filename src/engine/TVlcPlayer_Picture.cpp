@@ -50,6 +50,7 @@ void TVlcPlayer::Rest_At(qint64 AMs, bool ASnap, const TShownPicture& AShown)
     FRestMs = AMs;
     FRestSnap = ASnap;
     FRestFrameAwaited = true;
+    FFrameStepsAwaited = 0;
     FRestFrame = {};
     FFrames->RequestShown(AMs, AShown);
 }
@@ -97,10 +98,20 @@ void TVlcPlayer::Rest_Forget()
     FEngineBehindMs = -1;
     FEngineAtRest = false;
     FRestFrameAwaited = false;
+    FFrameStepsAwaited = 0;
+    const bool told = !FRestFrame.IsNull();
     FRestFrame = {};
     FPlayOn = {};
     FRestTimedWaiters.clear();
     FFrames->Cancel();
+    if (told)
+        Rest_TellFrame();
+}
+
+void TVlcPlayer::Rest_TellFrame()
+{
+    if (OnFrameAtRest)
+        OnFrameAtRest(this, FRestFrame.IsNull() ? -1 : FRestFrame.Index, FRestFrame.Count);
 }
 
 void TVlcPlayer::Rest_Leave()
@@ -193,6 +204,13 @@ void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame
         FMouseEventWinCtrl->BringToFront();
     }
     FRestFrame = AFrame;
+    Rest_TellFrame();
+    // Frame steps asked for meanwhile go on from this frame, once its time
+    // is told.
+    const auto stepOn = qScopeGuard([this] {
+        if (FFrameStepsAwaited != 0 && !FRestFrameAwaited)
+            StepFrames(std::exchange(FFrameStepsAwaited, 0));
+    });
     // A time outside every frame (past the end) moves to the frame shown.
     const bool outside = ARequestedMs < AFrame.StartMs || ARequestedMs >= AFrame.EndMs;
     if (!FRestSnap && !outside)

@@ -410,6 +410,31 @@ void TVlcPlayer::SetVideoPosInMs(qint64 newPos)
         OnMediaPlayerTimeChanged(this, newPos);
 }
 
+void TVlcPlayer::StepFrames(int ACount)
+{
+    if (!p_mi || FRestMs < 0 || ACount == 0)
+        return;
+    if (FRestFrameAwaited) {
+        FFrameStepsAwaited += ACount;
+        return;
+    }
+    const TFrameReader::TFrame& frame = FRestFrame;
+    const int step = ACount > 0 ? 1 : -1;
+    const bool atLast = frame.Count > 0 && frame.Index == frame.Count - 1;
+    if (frame.IsNull() || (step < 0 && frame.StartMs <= 0) || (step > 0 && atLast))
+        return;
+    // The next frame starts where this one ends; the one before holds the
+    // millisecond before this one's start, whatever its length.
+    const qint64 ms = step > 0 ? frame.EndMs : frame.StartMs - 1;
+    if (IsPause())
+        Rest_EngineFollow(ms);
+    else
+        Engine_Run([this, time = EngineTimeOf(ms)] { LibVlcEntries.libvlc_media_player_set_time(p_mi.get(), time); });
+    // The time is told once the frame, and so its start, is known.
+    Rest_At(ms, true);
+    FFrameStepsAwaited = ACount - step;
+}
+
 float TVlcPlayer::GetVideoPosInPercent()
 {
     if (!p_mi)

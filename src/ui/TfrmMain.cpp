@@ -83,6 +83,7 @@ void TfrmMain::FormDestroy()
         FPlayer->OnMediaPlayerVideoOutChanged = nullptr;
         FPlayer->OnMediaPlayerOpening = nullptr;
         FPlayer->OnMediaPlayerBuffering = nullptr;
+        FPlayer->OnFrameAtRest = nullptr;
         FPlayer.reset();
     }
     LibVlcUnload();

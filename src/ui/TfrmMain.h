@@ -190,6 +190,12 @@ private:
     void bPlayClick(QObject* Sender);
     void b10SecBackwardClick(QObject* Sender);
     void b10SecForwardClick(QObject* Sender);
+    // The . and , keys: ACount frames on (back, when negative) from the
+    // frame on screen; a key held down steps on once each frame is shown.
+    void Player_StepFrames(int ACount, bool AAutoRepeat);
+    // The status bar tells the frame at rest: "frame N of M", or
+    // "frame N" while the count is unknown; nothing while none is known.
+    void EvOnFrameAtRest(QObject* Sender, qint64 AIndex, qint64 ACount);
     void tbProcessTracking();
     void Player_Start();
     void Player_Stop();
@@ -303,6 +309,7 @@ private:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* LabelStatusMessage = nullptr;
     QLabel* LabelScreenshotMoment = nullptr;
+    QLabel* LabelFrameNumber = nullptr;
     QLabel* LabelMediaTime = nullptr;
     QLabel* LabelMediaDuration = nullptr;
     QSlider* tbProcess = nullptr;

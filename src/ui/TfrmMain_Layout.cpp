@@ -359,8 +359,13 @@ void TfrmMain::Layout_BuildStatusBar()
     LabelScreenshotMoment->setContentsMargins(5, 2, 5, 2);
     LabelScreenshotMoment->hide();
 
+    LabelFrameNumber = Named(new QLabel(bar), "LabelFrameNumber");
+    LabelFrameNumber->setContentsMargins(5, 2, 5, 2);
+    LabelFrameNumber->hide();
+
     row->addWidget(LabelStatusMessage);
     row->addWidget(LabelScreenshotMoment);
+    row->addWidget(LabelFrameNumber);
     row->addWidget(LabelMediaTime);
     row->addSpacing(TimelineMargin);
     row->addWidget(tbProcess, 1, Qt::AlignVCenter);

@@ -236,6 +236,31 @@ void TfrmMain::b10SecForwardClick(QObject* Sender)
     });
 }
 
+void TfrmMain::Player_StepFrames(int ACount, bool AAutoRepeat)
+{
+    // A key held down repeats faster than a large frame is decoded: it
+    // steps on from the frame shown, never past frames not shown yet.
+    if (AAutoRepeat && (!FPlayer->IsRestShown() || FScreenshotWriter->IsWaiting()))
+        return;
+    if (FPlayer->IsPlay())
+        Player_Stop();
+    FScreenshotWriter->Then([this, ACount] {
+        Player_Stop();
+        TabControl1_Header_Activate(TabItem1H_Video);
+        FPlayer->StepFrames(ACount);
+    });
+}
+
+void TfrmMain::EvOnFrameAtRest(QObject*, qint64 AIndex, qint64 ACount)
+{
+    QString text;
+    if (AIndex >= 0)
+        text = ACount > 0 ? QStringLiteral("frame %1 of %2").arg(AIndex).arg(ACount)
+                          : QStringLiteral("frame %1").arg(AIndex);
+    LabelFrameNumber->setText(text);
+    LabelFrameNumber->setVisible(!text.isEmpty() && TabControl1_Header->currentIndex() == TabItem1H_Video);
+}
+
 bool TfrmMain::KeyDown(QKeyEvent* AEvent)
 {
     // Ctrl+C copies what the user looks at, before the focused control
@@ -262,6 +287,10 @@ bool TfrmMain::KeyDown(QKeyEvent* AEvent)
             b10SecForwardClick(button);
         return true;
     }
+    case Qt::Key_Period:
+    case Qt::Key_Comma:
+        Player_StepFrames(AEvent->key() == Qt::Key_Period ? 1 : -1, AEvent->isAutoRepeat());
+        return true;
     case Qt::Key_P:
         bPlayClick(bPlay);
         return true;

@@ -60,6 +60,9 @@ void TfrmMain::VideoSurface_Create()
     };
     FPlayer->OnMediaPlayerOpening = [this](QObject* Sender) { EvOnMediaPlayerProgress(Sender); };
     FPlayer->OnMediaPlayerBuffering = [this](QObject* Sender) { EvOnMediaPlayerProgress(Sender); };
+    FPlayer->OnFrameAtRest = [this](QObject* Sender, qint64 AIndex, qint64 ACount) {
+        EvOnFrameAtRest(Sender, AIndex, ACount);
+    };
     if (const WId handle = winId()) {
         const QRectF media = PanelMedia_AbsoluteRect();
         FPlayer->SetParentFromHWND(handle, float(media.left()), float(media.top()), float(media.width()),
@@ -120,6 +123,7 @@ void TfrmMain::TabControl1_HeaderChange(QObject*)
     LabelMediaTime->setVisible(video);
     LabelMediaDuration->setVisible(video);
     tbProcess->setVisible(video);
+    LabelFrameNumber->setVisible(video && !LabelFrameNumber->text().isEmpty());
     Screenshots_ShowMoment();
     if (FPlayer) {
         if (video)

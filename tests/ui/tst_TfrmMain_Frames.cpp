@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(TestMedia::VideoFormat)
+
 // One frame at rest: however a video comes to rest, the picture on screen,
 // the elapsed-time label and the PNG that S writes are the same frame, on
 // every codec AVI files hold. Each frame of the videos shows its own number,
@@ -432,6 +434,113 @@ private slots:
         walk(Qt::Key_Right, Qt::ControlModifier, 1000, "a 1 s step on");
         walk(Qt::Key_Right, {}, 20, "a 20 ms step on");
         walk(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, -10000, "a 10 s step back, past the start");
+    }
+
+    // . and , step one frame of the stream, whatever its rate, from the
+    // first, a middle and the last frame: the screen, the time label and
+    // the status bar's "frame N of M" name each frame in turn, none skipped,
+    // none named twice. The frames left out of a variable rate are not
+    // frames of the stream.
+    void frameSteps_data()
+    {
+        using namespace TestMedia;
+        QTest::addColumn<VideoFormat>("format");
+        QTest::addColumn<QList<int>>("missing");
+        const QSize size(320, 240);
+        QTest::newRow("25 fps, MJPEG") << withCodec(numberedFrames(30, 25, size), mjpegFullRange()) << QList<int> {};
+        QTest::newRow("60 fps, H.264 with B-frames")
+            << withCodec(numberedFrames(30, 60, size), h264LongGop()) << QList<int> {};
+        QTest::newRow("50 fps, MPEG-4 with B-frames")
+            << withCodec(numberedFrames(30, 50, size), xvidWithBFrames()) << QList<int> {};
+        QTest::newRow("frames left out")
+            << withFramesLeftOut(withCodec(numberedFrames(30, 25, size), mjpegFullRange()), {3, 4, 12})
+            << QList<int> {3, 4, 12};
+    }
+
+    void frameSteps()
+    {
+        QFETCH(TestMedia::VideoFormat, format);
+        QFETCH(QList<int>, missing);
+        const int fps = format.fps;
+        QList<int> kept;
+        for (int number = 0; number < format.durationMs * fps / 1000; ++number) {
+            if (!missing.contains(number))
+                kept << number;
+        }
+        const TClip c {QStringLiteral("steps-%1.avi").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')),
+                       format};
+        QVERIFY(TestMedia::makeVideo(FMedia.filePath(c.name), c.format));
+        const auto startMs = [fps](int ANumber) { return (qint64(ANumber) * 1000 + fps - 1) / fps; };
+
+        F.FreshWindow();
+        F.ChooseAndRest(FMedia.filePath(c.name));
+        int at = 0;
+        const auto expect = [&](const char* AWay) {
+            const QString frameText = QStringLiteral("frame %1 of %2").arg(at).arg(kept.size());
+            const QString timeText = TfrmMainAccess::MediaTime_Text(startMs(kept[at]));
+            int screen = -1;
+            const bool shown = TestLoop::waitFor(
+                [&] {
+                    screen = ScreenFrame(c.format.size);
+                    return F.Access().Player()->IsRestShown() && screen == kept[at]
+                           && F.Text("LabelFrameNumber") == frameText && F.Control("LabelFrameNumber")->isVisible()
+                           && F.Text("LabelMediaTime") == timeText;
+                },
+                20000);
+            QVERIFY2(shown, qPrintable(QStringLiteral("%1: frame %2 on screen, \"%3\" at %4 shown; frame %5, \"%6\" "
+                                                      "at %7 expected")
+                                           .arg(QLatin1String(AWay))
+                                           .arg(screen)
+                                           .arg(F.Text("LabelFrameNumber"), F.Text("LabelMediaTime"))
+                                           .arg(kept[at])
+                                           .arg(frameText, timeText)));
+        };
+        const auto press = [&](Qt::Key AKey, int ATimes, const char* AWay) {
+            for (int i = 0; i < ATimes; ++i)
+                F.PressKey(AKey);
+            at = std::clamp(at + (AKey == Qt::Key_Period ? ATimes : -ATimes), 0, int(kept.size()) - 1);
+            expect(AWay);
+        };
+        expect("the first frame");
+        press(Qt::Key_Comma, 1, "back from the first frame");
+        press(Qt::Key_Period, 1, "one on");
+        press(Qt::Key_Period, 3, "three on at once");
+        press(Qt::Key_Comma, 2, "two back at once");
+        if (QTest::currentTestFailed())
+            return;
+
+        // A middle frame, reached by a step of a second: the frame whose
+        // interval holds that time, a left-out frame's time the kept frame's
+        // before it.
+        const qint64 middleMs = startMs(kept[at]) + 1000;
+        F.PressKey(Qt::Key_Right, Qt::ControlModifier);
+        at = int(std::upper_bound(kept.cbegin(), kept.cend(), int(middleMs * fps / 1000)) - kept.cbegin()) - 1;
+        QVERIFY(TestLoop::waitFor([&] { return F.Access().Player()->IsRestShown() && ScreenFrame(c.format.size) == kept[at]; }, 20000));
+        press(Qt::Key_Period, 1, "one on from a middle frame");
+        press(Qt::Key_Comma, 2, "two back from a middle frame");
+        if (QTest::currentTestFailed())
+            return;
+
+        F.PressKey(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        at = int(kept.size()) - 1;
+        expect("a step past the end");
+        press(Qt::Key_Period, 1, "on from the last frame");
+        press(Qt::Key_Comma, 1, "back from the last frame");
+        press(Qt::Key_Period, 1, "on to the last frame");
+        if (QTest::currentTestFailed())
+            return;
+
+        // Playing, the video names no frame at rest until it rests again,
+        // at its end.
+        F.PressKey(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+        at = 0;
+        expect("a step back past the start");
+        F.PressKey(Qt::Key_P);
+        QVERIFY(TestLoop::waitFor([&] { return !F.Control("LabelFrameNumber")->isVisible(); }, 20000));
+        F.WaitState(vlcPlayer_Ended);
+        at = int(kept.size()) - 1;
+        expect("the end of the video");
+        press(Qt::Key_Comma, 1, "back from the end of the video");
     }
 
     // P pressed twice at once plays on, though the engine has not yet

@@ -178,6 +178,13 @@ struct TFrameReader::TState
         return packet < 0 || origin < 0 ? -1 : packet - origin;
     }
 
+    // The frames IndexOf counts, once the index lists every packet: one
+    // frame each, those held back by reordering given out after the last.
+    qint64 FrameCount() const
+    {
+        return DecodingOrderStamps && IndexComplete ? avformat_index_get_entries_count(Stream) : -1;
+    }
+
     // The place in the index of the packet stamped ATs. The frames the
     // decoder gives out after the last packet follow it a frame each.
     qint64 PacketPlace(qint64 ATs) const
@@ -380,6 +387,7 @@ struct TFrameReader::TState
         result.StartMs = 0;
         result.EndMs = std::max<qint64>(1, MsAtTs(OriginTs + FrameTs));
         result.Index = DecodingOrderStamps ? 0 : -1;
+        result.Count = FrameCount();
         return result;
     }
 
@@ -428,6 +436,7 @@ struct TFrameReader::TState
         result.StartMs = MsAtTs(ts);
         result.EndMs = std::max(MsAtTs(AEndTs), result.StartMs + 1);
         result.Index = IndexOf(ts);
+        result.Count = FrameCount();
         return result;
     }
 };

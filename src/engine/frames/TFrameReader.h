@@ -40,6 +40,9 @@ public:
         // first one 0, as FFmpeg counts decoded frames; -1 when unknown (a
         // file that stamps frames by their display time).
         qint64 Index = -1;
+        // The stream's frames in all, counted as Index counts them; -1 until
+        // the index lists every packet, and wherever Index is unknown.
+        qint64 Count = -1;
         // The picture's width to its height on screen, pixel shape included.
         double DisplayAspect = 1;
 
