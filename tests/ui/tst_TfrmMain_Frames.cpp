@@ -543,6 +543,43 @@ private slots:
         press(Qt::Key_Comma, 1, "back from the end of the video");
     }
 
+    // . held down: the key repeats faster than frames are decoded, and each
+    // repeat steps on from the frame shown, one frame at a time; none is
+    // stepped over, and the steps end with the key.
+    void frameStepsHeldDown()
+    {
+        const TClip c = Clips()[1];
+        F.FreshWindow();
+        F.ChooseAndRest(FMedia.filePath(c.name));
+        const auto shownIndex = [&] {
+            static const QRegularExpression frame(QStringLiteral("^frame (\\d+)"));
+            const QRegularExpressionMatch match = frame.match(F.Text("LabelFrameNumber"));
+            return match.hasMatch() ? match.captured(1).toInt() : -1;
+        };
+        QVERIFY(TestLoop::waitFor([&] { return shownIndex() == 0; }, 20000));
+        int last = 0;
+        int steps = 0;
+        const QDeadlineTimer held(2000);
+        while (!held.hasExpired()) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."), true);
+            QCoreApplication::sendEvent(F.Control("ListBoxFiles"), &repeat);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const int index = shownIndex();
+            QVERIFY2(index == last || index == last + 1,
+                     qPrintable(QStringLiteral("frame %1 shown after frame %2").arg(index).arg(last)));
+            steps += index - last;
+            last = index;
+        }
+        QVERIFY2(steps >= 5, qPrintable(QStringLiteral("%1 steps in 2 s").arg(steps)));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."));
+        QCoreApplication::sendEvent(F.Control("ListBoxFiles"), &release);
+        // The repeat sent last may still show its frame; nothing after it.
+        QVERIFY(TestLoop::waitFor([&] { return F.Access().Player()->IsRestShown(); }, 20000));
+        QVERIFY2(shownIndex() - last <= 1,
+                 qPrintable(QStringLiteral("frame %1 shown after frame %2").arg(shownIndex()).arg(last)));
+        QCOMPARE(ScreenFrame(c.format.size), shownIndex());
+    }
+
     // P pressed twice at once plays on, though the engine has not yet
     // carried out the pause of the first press.
     void playPressedTwiceAtOnce()
