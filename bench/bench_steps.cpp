@@ -7,6 +7,12 @@
 //   step +20 ms / -20 ms: the key, until the next / the previous frame is on
 //                  screen, from frame 150 (3 s into the GOP) on; mpv gets
 //                  the same step as an exact relative seek over its socket;
+//   frame . / ,:   the key, until the next / the previous frame is on
+//                  screen, from frame 150 on; mpv gets frame-step and
+//                  frame-back-step (which seeks back to the key frame and
+//                  decodes forward);
+//   . held down:   frames shown per second while the key repeats every
+//                  millisecond for 2 s, beside the video's own rate;
 //   click -> first picture: a click on the other file until its first frame
 //                  is on screen (the window's 200 ms settling delay shown
 //                  apart), against mpv's loadfile until its first frame;
@@ -32,6 +38,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -103,7 +110,8 @@ int main(int argc, char* argv[])
         return firstNumbers[names.indexOf(QFileInfo(APath).fileName())];
     };
 
-    std::vector<double> forward, back, click, clickSettled;
+    std::vector<double> forward, back, frameForward, frameBack, click, clickSettled;
+    double heldFps = 0;
     {
         std::optional<QString> answer = media.filePath(names[0]);
         TOpenDialog::SetRunner([&](QWidget*, const QString&, const QString&) { return answer; });
@@ -148,6 +156,30 @@ int main(int argc, char* argv[])
             if (!measuredStep(Qt::Key_Left, Qt::NoModifier, --frame, &back))
                 return 1;
         }
+        for (int run = 0; run < runs; ++run) {
+            if (!measuredStep(Qt::Key_Period, Qt::NoModifier, ++frame, &frameForward))
+                return 1;
+        }
+        for (int run = 0; run < runs; ++run) {
+            if (!measuredStep(Qt::Key_Comma, Qt::NoModifier, --frame, &frameBack))
+                return 1;
+        }
+        {
+            // The key held down: X repeats it every 25 to 40 ms; every
+            // millisecond asks more than any frame rate needs.
+            clock.start();
+            while (clock.elapsed() < 2000) {
+                QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."), true);
+                QCoreApplication::sendEvent(list, &repeat);
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }
+            const double held = Ms(clock);
+            RunUntil([&] { return access.Player()->IsRestShown(); });
+            // The screen tells numbers up to 255 only: the time tells how far.
+            const int reached = int(access.Player()->GetVideoPosInMs() / (1000 / Fps));
+            heldFps = (reached - frame) * 1000.0 / held;
+            frame = reached;
+        }
         TVlcPlayer* const player = access.Player();
         const auto engineSettled = [&] {
             return !player->IsEngineBusy() && player->GetState() == vlcPlayer_Paused;
@@ -178,7 +210,7 @@ int main(int argc, char* argv[])
         window.hide();
     }
 
-    std::vector<double> mpvForward, mpvBack, mpvOpen;
+    std::vector<double> mpvForward, mpvBack, mpvFrameForward, mpvFrameBack, mpvOpen;
     if (TMpv::Installed()) {
         TMpv mpv;
         const QStringList output {"--vo=x11", "--hwdec=no", "--no-border", "--force-window=immediate",
@@ -225,6 +257,10 @@ int main(int argc, char* argv[])
             ok = measured({QStringLiteral("seek"), 0.02, QStringLiteral("relative+exact")}, ++frame, &mpvForward);
         for (int run = 0; ok && run < runs; ++run)
             ok = measured({QStringLiteral("seek"), -0.02, QStringLiteral("relative+exact")}, --frame, &mpvBack);
+        for (int run = 0; ok && run < runs; ++run)
+            ok = measured({QStringLiteral("frame-step")}, ++frame, &mpvFrameForward);
+        for (int run = 0; ok && run < runs; ++run)
+            ok = measured({QStringLiteral("frame-back-step")}, --frame, &mpvFrameBack);
         if (!ok)
             std::printf("mpv could not be measured\n");
     } else {
@@ -234,6 +270,9 @@ int main(int argc, char* argv[])
     std::printf("1920x1080 H.264, %d fps, GOP 250, B-frames, grain; screen read; medians of %d runs\n", Fps, runs);
     Print("step +20 ms -> picture", forward, mpvForward);
     Print("step -20 ms -> picture", back, mpvBack);
+    Print("frame . -> picture", frameForward, mpvFrameForward);
+    Print("frame , -> picture", frameBack, mpvFrameBack);
+    std::printf("  %-28s Scenora %8.1f fps   the video %d fps\n", ". held down", heldFps, Fps);
     Print("click -> first picture", click, mpvOpen);
     Print("  less the 200 ms settling", click, mpvOpen, SettleMs);
     Print("the same, file before open", clickSettled, mpvOpen);

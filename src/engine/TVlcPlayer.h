@@ -257,6 +257,12 @@ public:
     // go on from it once it is, each frame shown on the way. Nothing for a
     // media FFmpeg cannot read.
     void StepFrames(int ACount);
+    // A frame step key held down (ADirection 1 or -1; 0 once it is let go):
+    // the control steps on by a frame as soon as each frame is shown, as far
+    // as the video goes, so that the frames pass as fast as they can be
+    // decoded, whatever the key's repeat rate. Ends with the rest.
+    void HoldFrameSteps(int ADirection);
+    bool IsHoldingFrameSteps() const { return FFrameStepsHeld != 0; }
     float GetVideoPosInPercent();
     // Seeks (0..100); when not playing, raises OnMediaPlayerPositionChanged.
     void SetVideoPosInPercent(float newPos);
@@ -678,6 +684,9 @@ private:
     bool FRestFrameAwaited = false;
     // Frame steps still to take once the rest's frame is shown (StepFrames).
     int FFrameStepsAwaited = 0;
+    // The direction frame steps go on in while their key is held, 0 when
+    // none is (HoldFrameSteps).
+    int FFrameStepsHeld = 0;
     // The rest's frame, once it came: what S and Ctrl+C take at rest, the
     // very picture shown, with no decoding again.
     TFrameReader::TFrame FRestFrame;

@@ -99,6 +99,7 @@ void TVlcPlayer::Rest_Forget()
     FEngineAtRest = false;
     FRestFrameAwaited = false;
     FFrameStepsAwaited = 0;
+    FFrameStepsHeld = 0;
     const bool told = !FRestFrame.IsNull();
     FRestFrame = {};
     FPlayOn = {};
@@ -205,11 +206,15 @@ void TVlcPlayer::Rest_FrameReady(qint64 ARequestedMs, const TFrameReader::TFrame
     }
     FRestFrame = AFrame;
     Rest_TellFrame();
-    // Frame steps asked for meanwhile go on from this frame, once its time
-    // is told.
+    // Frame steps asked for meanwhile, or a step key held down, go on from
+    // this frame once its time is told.
     const auto stepOn = qScopeGuard([this] {
-        if (FFrameStepsAwaited != 0 && !FRestFrameAwaited)
+        if (FRestFrameAwaited)
+            return;
+        if (FFrameStepsAwaited != 0)
             StepFrames(std::exchange(FFrameStepsAwaited, 0));
+        else if (FFrameStepsHeld != 0)
+            StepFrames(FFrameStepsHeld);
     });
     // A time outside every frame (past the end) moves to the frame shown.
     const bool outside = ARequestedMs < AFrame.StartMs || ARequestedMs >= AFrame.EndMs;

@@ -435,6 +435,13 @@ void TVlcPlayer::StepFrames(int ACount)
     FFrameStepsAwaited = ACount - step;
 }
 
+void TVlcPlayer::HoldFrameSteps(int ADirection)
+{
+    FFrameStepsHeld = ADirection > 0 ? 1 : ADirection < 0 ? -1 : 0;
+    if (FFrameStepsHeld != 0 && IsRestShown() && FFrameStepsAwaited == 0)
+        StepFrames(FFrameStepsHeld);
+}
+
 float TVlcPlayer::GetVideoPosInPercent()
 {
     if (!p_mi)

@@ -114,6 +114,18 @@ void TScreenshotListView::mouseReleaseEvent(QMouseEvent* event)
     QListView::mouseReleaseEvent(event);
 }
 
+void TScreenshotListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QListView::mouseDoubleClickEvent(event);
+        return;
+    }
+    // The first click of the two selected the row already.
+    const int row = indexAt(event->position().toPoint()).row();
+    if (IsItemRow(row))
+        emit ItemDoubleClick(row);
+}
+
 void TScreenshotListView::DragRow(int AIndex)
 {
     const QString file = FModel->FilePath(AIndex);

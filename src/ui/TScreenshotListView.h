@@ -45,11 +45,14 @@ signals:
     void ContextMenu(int AIndex, const QPoint& AGlobalPos);
     // The Delete key was pressed in the list.
     void DeleteKey();
+    // Row AIndex was double-clicked.
+    void ItemDoubleClick(int AIndex);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 

@@ -21,6 +21,8 @@ struct TScreenshotMoment
     // -1 when the file does not tell.
     qint64 TimeMs = -1;
     qint64 Frame = -1;
+    // The video's file name as written; empty when the file does not tell.
+    QString Source;
 
     // A screenshot written before the program kept its moment tells none.
     bool IsKnown() const { return TimeMs >= 0; }
@@ -34,4 +36,31 @@ struct TScreenshotMoment
     // The program's name and version, as Software holds them; empty before
     // the program's identity is set up.
     static QString Software();
+
+    // Where a screenshot leads back to.
+    struct TWayBack
+    {
+        enum class TResult {
+            // Its video, Video, holds its frame at TimeMs.
+            Found,
+            // The file tells no moment: taken by an earlier version, or by
+            // another program.
+            NoMoment,
+            // No video of the name it tells is beside it.
+            VideoGone,
+            // The video of that name is not listed with the others.
+            VideoNotListed,
+            // The video of that name holds no such frame: another video.
+            VideoChanged,
+        };
+        TResult Result = TResult::NoMoment;
+        QString Video;
+        qint64 TimeMs = -1;
+    };
+    // The moment the screenshot sScreenshot tells, in its video: the one of
+    // AVideos (the videos listed beside it) named as its Source tells. The
+    // video's frame at that time must be the screenshot's: its index, its
+    // size and, within what coding leaves, its picture. Reads and decodes:
+    // not for the GUI thread.
+    static TWayBack WayBack(const QString& sScreenshot, const QStringList& AVideos);
 };

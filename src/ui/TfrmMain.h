@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/frames/TFrameReader.h"
+#include "ui/TScreenshotMoment.h"
 
 class QFrame;
 class QImage;
@@ -33,7 +35,6 @@ class TScreenshotWriter;
 class TStyleButton;
 class TVlcPlayer;
 struct TScreenshotCopy;
-struct TScreenshotMoment;
 struct TScreenshotReceiver;
 
 // The main window: the videos of one media folder, the chosen video, and the
@@ -161,8 +162,18 @@ private:
     // The copy number ACopy is made: on the clipboard unless a later one was
     // asked for meanwhile.
     void Screenshots_Copied(quint64 ACopy, const TScreenshotCopy& ACopied);
-    // The menu of the screenshot sFileName: Open, Show in folder, Copy, Delete.
+    // The menu of the screenshot sFileName: Show in video, Open, Show in
+    // folder, Copy, Delete.
     void Screenshot_Menu(const QString& sFileName, const QPoint& AGlobalPos);
+    // Show in video, and a double-click on a thumbnail: the video the
+    // screenshot sFileName was taken from comes up on the Video tab, resting
+    // on its frame, once that is found to be the screenshot's (off the GUI
+    // thread); otherwise nothing moves and the status bar says why.
+    void Screenshot_ShowInVideo(const QString& sFileName);
+    // The way back asked for as ARequest is known; only the last one asked
+    // for is gone.
+    void Screenshot_WayBackFound(quint64 ARequest, const QString& sFileName,
+                                 const TScreenshotMoment::TWayBack& AWayBack);
     void ListViewScreenshotsContextMenu(int AIndex, const QPoint& AGlobalPos);
     void ImageViewerScreenshotContextMenu(const QPoint& APos);
     // Blanks the viewer: it shows no screenshot.
@@ -191,8 +202,11 @@ private:
     void b10SecBackwardClick(QObject* Sender);
     void b10SecForwardClick(QObject* Sender);
     // The . and , keys: ACount frames on (back, when negative) from the
-    // frame on screen; a key held down steps on once each frame is shown.
-    void Player_StepFrames(int ACount, bool AAutoRepeat);
+    // frame on screen.
+    void Player_StepFrames(int ACount);
+    // Their repeats: steps go on in ADirection, one as each frame shows,
+    // until the key is let go (ADirection 0).
+    void Player_HoldFrameSteps(int ADirection);
     // The status bar tells the frame at rest: "frame N of M", or
     // "frame N" while the count is unknown; nothing while none is known.
     void EvOnFrameAtRest(QObject* Sender, qint64 AIndex, qint64 ACount);
@@ -202,8 +216,11 @@ private:
     // True when the engine's media is the file sFileName.
     bool Player_IsLoaded(const QString& sFileName);
     // Ends the first-frame rest of a newly started file: pauses on its first
-    // frame and removes the busy cover.
+    // frame, or on the moment awaited for it, and removes the busy cover.
     void Player_Rest();
+    // Shows the video sVideo, of the file list, resting on its frame at AMs:
+    // at once when it is the displayed one, else once it is opened.
+    void Player_ShowMoment(const QString& sVideo, qint64 AMs);
     void EvOnMediaPlayerVideoOutChanged(QObject* Sender, int AVideoOutputs);
     // Watches the new playback of a chosen file: one that shows no progress
     // for a long while cannot be played.
@@ -231,6 +248,9 @@ private:
     // Every key pressed anywhere in the window comes here before the focused
     // control; true when the window used it.
     bool KeyDown(QKeyEvent* AEvent);
+    // Every key let go anywhere in the window, passed on to the focused
+    // control afterwards.
+    void KeyUp(QKeyEvent* AEvent);
     // A media time as "h:nn:ss-zzz" with the locale's time separator, whole
     // days dropped; a negative (unknown) time gives the labels' "-:--:------".
     static QString MediaTime_Text(qint64 AMs);
@@ -277,6 +297,8 @@ private:
     // A new playback has been started and has not reported playing yet.
     bool FPlayingAwaited = false;
     QTimer* FPlayingWatchdog = nullptr;
+    // Runs while a frame step key repeats; its end ends the held steps.
+    QTimer* FFrameStepsHeld = nullptr;
     // Runs while the first-frame rest waits for the engine's video output.
     QTimer* FFirstPictureWait = nullptr;
     TScreenshotThumbnails* FThumbnails = nullptr;
@@ -295,6 +317,17 @@ private:
     QString FScreenshotShown;
     // The copies asked for so far; only the last one reaches the clipboard.
     quint64 FCopyCount = 0;
+    // The ways back to a screenshot's moment asked for so far; only the last
+    // one is gone.
+    quint64 FWayBackCount = 0;
+    // A video chosen to be shown at a moment (Show in video): its first-frame
+    // rest goes there instead. Dropped when another video is displayed.
+    struct TMomentAwaited
+    {
+        QString Video;
+        qint64 Ms = 0;
+    };
+    std::optional<TMomentAwaited> FMomentAwaited;
     // The window has been closed: nothing more is started or run.
     bool FClosing = false;
     // The status bar's message, and the name in it.

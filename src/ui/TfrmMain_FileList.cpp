@@ -78,6 +78,8 @@ void TfrmMain::FileList_Display(QListWidgetItem* AItem)
     if (!FileList_IsFile(AItem))
         return;
     FFileName = FileList_Path(AItem);
+    if (FMomentAwaited && FMomentAwaited->Video != FFileName)
+        FMomentAwaited.reset();
     TOrvTask_IdleWorker::Default().Clear();
     Screenshots_UpdateFromFile(FFileName);
     TabControl1_Header_Activate(TabItem1H_Video);

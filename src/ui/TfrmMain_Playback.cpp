@@ -47,6 +47,8 @@ constexpr int SilenceTries = 100;
 // answers well within this.
 constexpr int NoProgressWaitMs = 30000;
 constexpr qint64 MsPerDay = 86400000;
+// Keys repeat every 25 to 50 ms; a repeat this late means the key was let go.
+constexpr int FrameStepRepeatWaitMs = 250;
 // What the time labels show while a time is unknown.
 const QString NoTimeText = QStringLiteral("-:--:------");
 
@@ -90,9 +92,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
+        const bool press = event->type() == QEvent::KeyPress;
+        if ((!press && event->type() != QEvent::KeyRelease) || !watched->isWidgetType()
             || static_cast<QWidget*>(watched)->window() != FOwner)
             return false;
+        if (!press) {
+            FOwner->KeyUp(static_cast<QKeyEvent*>(event));
+            return false;
+        }
         return FOwner->KeyDown(static_cast<QKeyEvent*>(event));
     }
 
@@ -113,6 +120,12 @@ void TfrmMain::Playback_Bind()
     FFirstPictureWait->setSingleShot(true);
     FFirstPictureWait->setInterval(FirstPictureWaitMs);
     connect(FFirstPictureWait, &QTimer::timeout, this, &TfrmMain::Player_Rest);
+    // A key let go while another window had the keyboard tells nothing:
+    // held frame steps end once its repeats stop coming.
+    FFrameStepsHeld = new QTimer(this);
+    FFrameStepsHeld->setSingleShot(true);
+    FFrameStepsHeld->setInterval(FrameStepRepeatWaitMs);
+    connect(FFrameStepsHeld, &QTimer::timeout, this, [this] { FPlayer->HoldFrameSteps(0); });
     FPlayingWatchdog = new QTimer(this);
     FPlayingWatchdog->setSingleShot(true);
     FPlayingWatchdog->setInterval(NoProgressWaitMs);
@@ -236,12 +249,8 @@ void TfrmMain::b10SecForwardClick(QObject* Sender)
     });
 }
 
-void TfrmMain::Player_StepFrames(int ACount, bool AAutoRepeat)
+void TfrmMain::Player_StepFrames(int ACount)
 {
-    // A key held down repeats faster than a large frame is decoded: it
-    // steps on from the frame shown, never past frames not shown yet.
-    if (AAutoRepeat && (!FPlayer->IsRestShown() || FScreenshotWriter->IsWaiting()))
-        return;
     if (FPlayer->IsPlay())
         Player_Stop();
     FScreenshotWriter->Then([this, ACount] {
@@ -249,6 +258,24 @@ void TfrmMain::Player_StepFrames(int ACount, bool AAutoRepeat)
         TabControl1_Header_Activate(TabItem1H_Video);
         FPlayer->StepFrames(ACount);
     });
+}
+
+void TfrmMain::Player_HoldFrameSteps(int ADirection)
+{
+    // Steps that wait for a screenshot go one press at a time.
+    if (ADirection != 0 && FScreenshotWriter->IsWaiting())
+        return;
+    if (ADirection != 0)
+        FFrameStepsHeld->start();
+    else
+        FFrameStepsHeld->stop();
+    FPlayer->HoldFrameSteps(ADirection);
+}
+
+void TfrmMain::KeyUp(QKeyEvent* AEvent)
+{
+    if ((AEvent->key() == Qt::Key_Period || AEvent->key() == Qt::Key_Comma) && !AEvent->isAutoRepeat())
+        Player_HoldFrameSteps(0);
 }
 
 void TfrmMain::EvOnFrameAtRest(QObject*, qint64 AIndex, qint64 ACount)
@@ -288,9 +315,15 @@ bool TfrmMain::KeyDown(QKeyEvent* AEvent)
         return true;
     }
     case Qt::Key_Period:
-    case Qt::Key_Comma:
-        Player_StepFrames(AEvent->key() == Qt::Key_Period ? 1 : -1, AEvent->isAutoRepeat());
+    case Qt::Key_Comma: {
+        const int direction = AEvent->key() == Qt::Key_Period ? 1 : -1;
+        // The first press steps once; the key's repeats hold the steps on.
+        if (AEvent->isAutoRepeat())
+            Player_HoldFrameSteps(direction);
+        else
+            Player_StepFrames(direction);
         return true;
+    }
     case Qt::Key_P:
         bPlayClick(bPlay);
         return true;
@@ -355,7 +388,37 @@ void TfrmMain::Player_Rest()
         return;
     Player_Stop();
     BusyCover_Hide();
-    FPlayer->SetVideoPosInMs(0);
+    const std::optional<TMomentAwaited> moment = std::exchange(FMomentAwaited, std::nullopt);
+    FPlayer->SetVideoPosInMs(moment && moment->Video == FFileName ? moment->Ms : 0);
+}
+
+void TfrmMain::Player_ShowMoment(const QString& sVideo, qint64 AMs)
+{
+    TabControl1_Header_Activate(TabItem1H_Video);
+    // Still to rest on its first frame: the rest goes to the moment instead.
+    if (sVideo == FFileName && FStopImmediately) {
+        FMomentAwaited = TMomentAwaited {sVideo, AMs};
+        return;
+    }
+    if (sVideo == FFileName) {
+        FScreenshotWriter->Then([this, AMs] {
+            Player_Stop();
+            FPlayer->WhenRestTimed([this, AMs] {
+                TabControl1_Header_Activate(TabItem1H_Video);
+                FPlayer->SetVideoPosInMs(AMs);
+            });
+        });
+        return;
+    }
+    for (int i = 0; i < ListBoxFiles->count(); ++i) {
+        QListWidgetItem* const item = ListBoxFiles->item(i);
+        if (FileList_IsFile(item) && FileList_Path(item) == sVideo) {
+            FMomentAwaited = TMomentAwaited {sVideo, AMs};
+            ListBoxFiles->setCurrentItem(item);
+            ListBoxFilesItemClick(item);
+            return;
+        }
+    }
 }
 
 // The engine forgets volume and mute set while it has no audio output, which
@@ -429,6 +492,7 @@ void TfrmMain::EvOnMediaPlayerNoPicture(QObject*, TFrameReader::TFault AFault, Q
 
 void TfrmMain::Player_GiveUp(const QString& sMsg)
 {
+    FMomentAwaited.reset();
     FPlayingAwaited = false;
     FPlayingWatchdog->stop();
     FFirstPictureWait->stop();

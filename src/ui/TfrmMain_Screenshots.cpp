@@ -134,6 +134,8 @@ void TfrmMain::Screenshots_Create()
     connect(ListViewScreenshots, &TScreenshotListView::Change, this, &TfrmMain::ListViewScreenshotsChange);
     connect(ListViewScreenshots, &TScreenshotListView::ContextMenu, this, &TfrmMain::ListViewScreenshotsContextMenu);
     connect(ListViewScreenshots, &TScreenshotListView::DeleteKey, this, &TfrmMain::ButtonDeleteScreenshotClick);
+    connect(ListViewScreenshots, &TScreenshotListView::ItemDoubleClick, this,
+            [this](int AIndex) { Screenshot_ShowInVideo(ListViewScreenshots->Model()->FilePath(AIndex)); });
     ImageViewerScreenshot->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ImageViewerScreenshot, &QWidget::customContextMenuRequested, this,
             &TfrmMain::ImageViewerScreenshotContextMenu);
@@ -440,6 +442,7 @@ void TfrmMain::Screenshot_Menu(const QString& sFileName, const QPoint& AGlobalPo
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("MenuScreenshot"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("Show in video"), this, [this, sFileName] { Screenshot_ShowInVideo(sFileName); });
     menu->addAction(QStringLiteral("Open"), this, [sFileName] { DesktopOpenUrl(PathUrl(sFileName)); });
     menu->addAction(QStringLiteral("Show in folder"), this, [sFileName] { DesktopShowInFolder(sFileName); });
     menu->addSeparator();
@@ -448,6 +451,49 @@ void TfrmMain::Screenshot_Menu(const QString& sFileName, const QPoint& AGlobalPo
     menu->addAction(QStringLiteral("Delete"), QKeySequence::Delete, this,
                     [this, sFileName] { Screenshot_Delete(sFileName); });
     menu->popup(AGlobalPos);
+}
+
+void TfrmMain::Screenshot_ShowInVideo(const QString& sFileName)
+{
+    if (FClosing || sFileName.isEmpty())
+        return;
+    QStringList videos;
+    for (int i = 0; i < ListBoxFiles->count(); ++i) {
+        if (FileList_IsFile(ListBoxFiles->item(i)))
+            videos << FileList_Path(ListBoxFiles->item(i));
+    }
+    const quint64 request = ++FWayBackCount;
+    Screenshots_OnPool([request, sFileName, videos]() -> TScreenshotsDeliver {
+        const TScreenshotMoment::TWayBack way = TScreenshotMoment::WayBack(sFileName, videos);
+        return [request, sFileName, way](TfrmMain& AWindow) { AWindow.Screenshot_WayBackFound(request, sFileName, way); };
+    });
+}
+
+void TfrmMain::Screenshot_WayBackFound(quint64 ARequest, const QString& sFileName,
+                                       const TScreenshotMoment::TWayBack& AWayBack)
+{
+    if (ARequest != FWayBackCount || FClosing)
+        return;
+    using TResult = TScreenshotMoment::TWayBack::TResult;
+    QString why;
+    switch (AWayBack.Result) {
+    case TResult::Found:
+        Player_ShowMoment(AWayBack.Video, AWayBack.TimeMs);
+        return;
+    case TResult::NoMoment:
+        why = QStringLiteral("%1 does not tell the moment it shows");
+        break;
+    case TResult::VideoGone:
+        why = QStringLiteral("The video %1 was taken from is gone");
+        break;
+    case TResult::VideoNotListed:
+        why = QStringLiteral("The video %1 was taken from is not in the list");
+        break;
+    case TResult::VideoChanged:
+        why = QStringLiteral("The video %1 was taken from has changed: it holds no such frame");
+        break;
+    }
+    StatusBar_ShowMessage(why, PathDisplay(PathFileName(sFileName)));
 }
 
 void TfrmMain::ListViewScreenshotsContextMenu(int AIndex, const QPoint& AGlobalPos)

@@ -82,6 +82,7 @@ private slots:
     void pauseWhileStarting();
     void pauseUndoneBeforeTheEnginePaused();
     void seekWhilePlayingReportsNothingItself();
+    void heldFrameStepsShowEveryFrame();
     void clickOnVideo_data();
     void clickOnVideo();
     void snapshotWithoutVideo();
@@ -456,6 +457,38 @@ void TVlcPlayerTest::seekWhilePlayingReportsNothingItself()
     QVERIFY(!reported);
     // The engine's own reports follow through the event loop.
     QTRY_VERIFY_WITH_TIMEOUT(reported, 10000);
+}
+
+// A frame step key held down steps on as soon as each frame shows: every
+// frame in turn, on screen, forward and back, and no step once the key is
+// let go.
+void TVlcPlayerTest::heldFrameStepsShowEveryFrame()
+{
+    TestPlayer::TEmbeddedPlayer e(VideoSize);
+    e.player->Play(FClip.filePath(NumberedVideo));
+    QVERIFY(waitForState(e.player, vlcPlayer_Playing));
+    QTRY_VERIFY_WITH_TIMEOUT(TestPlayer::showsPicture(e.player), 15000);
+    e.player->Pause();
+    QVERIFY(waitForState(e.player, vlcPlayer_Paused));
+    QTRY_VERIFY_WITH_TIMEOUT(e.player->IsRestShown(), 15000);
+    QList<qint64> told;
+    e.player->OnFrameAtRest = [&](QObject*, qint64 AIndex, qint64) { told << AIndex; };
+    for (const int direction : {1, -1}) {
+        told.clear();
+        e.player->HoldFrameSteps(direction);
+        QTRY_VERIFY_WITH_TIMEOUT(told.size() >= 20, 15000);
+        e.player->HoldFrameSteps(0);
+        QTRY_VERIFY_WITH_TIMEOUT(e.player->IsRestShown(), 15000);
+        for (qsizetype i = 1; i < told.size(); ++i)
+            QVERIFY2(told[i] == told[i - 1] + direction,
+                     qPrintable(QStringLiteral("frame %1 told after frame %2").arg(told[i]).arg(told[i - 1])));
+        // Let go, the control rests where it is.
+        const qsizetype steps = told.size();
+        QCoreApplication::processEvents();
+        QVERIFY(e.player->IsRestShown());
+        QCOMPARE(told.size(), steps);
+        QTRY_COMPARE_WITH_TIMEOUT(TestMedia::frameNumberOf(grabScreenOver(e.player)), int(told.last()), 10000);
+    }
 }
 
 void TVlcPlayerTest::clickOnVideo_data()

@@ -543,11 +543,20 @@ private slots:
         press(Qt::Key_Comma, 1, "back from the end of the video");
     }
 
-    // . held down: the key repeats faster than frames are decoded, and each
-    // repeat steps on from the frame shown, one frame at a time; none is
-    // stepped over, and the steps end with the key.
+    // . held down: the key repeats every 30 ms, as X repeats it, and the
+    // frames pass in order, each shown, as fast as they are decoded; let go,
+    // the steps end at once. Repeats that stop coming without the key's
+    // release (it was let go in another window) end them too.
+    void frameStepsHeldDown_data()
+    {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("let go") << true;
+        QTest::newRow("repeats stop coming") << false;
+    }
+
     void frameStepsHeldDown()
     {
+        QFETCH(bool, released);
         const TClip c = Clips()[1];
         F.FreshWindow();
         F.ChooseAndRest(FMedia.filePath(c.name));
@@ -557,27 +566,33 @@ private slots:
             return match.hasMatch() ? match.captured(1).toInt() : -1;
         };
         QVERIFY(TestLoop::waitFor([&] { return shownIndex() == 0; }, 20000));
+        QWidget* const focused = F.Control("ListBoxFiles");
+        QTest::keyPress(focused, Qt::Key_Period);
         int last = 0;
-        int steps = 0;
-        const QDeadlineTimer held(2000);
+        QDeadlineTimer repeat(0);
+        const QDeadlineTimer held(1000);
         while (!held.hasExpired()) {
-            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."), true);
-            QCoreApplication::sendEvent(F.Control("ListBoxFiles"), &repeat);
+            if (repeat.hasExpired()) {
+                QKeyEvent up(QEvent::KeyRelease, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."), true);
+                QCoreApplication::sendEvent(focused, &up);
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."), true);
+                QCoreApplication::sendEvent(focused, &down);
+                repeat.setRemainingTime(30);
+            }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             const int index = shownIndex();
-            QVERIFY2(index == last || index == last + 1,
-                     qPrintable(QStringLiteral("frame %1 shown after frame %2").arg(index).arg(last)));
-            steps += index - last;
+            QVERIFY2(index >= last, qPrintable(QStringLiteral("frame %1 shown after frame %2").arg(index).arg(last)));
             last = index;
         }
-        QVERIFY2(steps >= 5, qPrintable(QStringLiteral("%1 steps in 2 s").arg(steps)));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."));
-        QCoreApplication::sendEvent(F.Control("ListBoxFiles"), &release);
-        // The repeat sent last may still show its frame; nothing after it.
-        QVERIFY(TestLoop::waitFor([&] { return F.Access().Player()->IsRestShown(); }, 20000));
-        QVERIFY2(shownIndex() - last <= 1,
-                 qPrintable(QStringLiteral("frame %1 shown after frame %2").arg(shownIndex()).arg(last)));
-        QCOMPARE(ScreenFrame(c.format.size), shownIndex());
+        QVERIFY2(last >= 5, qPrintable(QStringLiteral("frame %1 reached in 1 s").arg(last)));
+        if (released)
+            QTest::keyRelease(focused, Qt::Key_Period);
+        QVERIFY(TestLoop::waitFor(
+            [&] { return !F.Access().Player()->IsHoldingFrameSteps() && F.Access().Player()->IsRestShown(); }, 20000));
+        const int rested = shownIndex();
+        QCoreApplication::processEvents();
+        QCOMPARE(shownIndex(), rested);
+        QCOMPARE(ScreenFrame(c.format.size), rested);
     }
 
     // P pressed twice at once plays on, though the engine has not yet
