@@ -490,7 +490,7 @@ void TfrmMain::Screenshot_WayBackFound(quint64 ARequest, const QString& sFileNam
         why = QStringLiteral("The video %1 was taken from is not in the list");
         break;
     case TResult::VideoChanged:
-        why = QStringLiteral("The video %1 was taken from has changed: it holds no such frame");
+        why = QStringLiteral("The video %1 was taken from has changed");
         break;
     }
     StatusBar_ShowMessage(why, PathDisplay(PathFileName(sFileName)));

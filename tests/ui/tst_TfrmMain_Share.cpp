@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDrag>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -77,6 +78,23 @@ private:
         QByteArray png;
         QBuffer buffer(&png);
         QVERIFY(picture.save(&buffer, "PNG"));
+        std::ofstream out(FMedia.File(AName), std::ios::binary);
+        out.write(png.constData(), png.size());
+        QVERIFY2(out.good(), AName.constData());
+    }
+
+    // A PNG file AName of APicture with the text chunks ATexts (keyword, text),
+    // as another program may have written it.
+    void WriteShotWithTexts(const QByteArray& AName, const QImage& APicture,
+                            const QList<std::pair<QString, QString>>& ATexts) const
+    {
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QImageWriter writer(&buffer, "png");
+        for (const auto& [key, text] : ATexts)
+            writer.setText(key, text);
+        QVERIFY(writer.write(APicture));
         std::ofstream out(FMedia.File(AName), std::ios::binary);
         out.write(png.constData(), png.size());
         QVERIFY2(out.good(), AName.constData());
@@ -368,7 +386,7 @@ private slots:
 
         QMenu* menu = RightClick(List()->viewport(), RowCentre(row));
         QVERIFY(menu);
-        QCOMPARE(Entries(menu), (QStringList {"Open", "Show in folder", "Copy", "Delete"}));
+        QCOMPARE(Entries(menu), (QStringList {"Show in video", "Open", "Show in folder", "Copy", "Delete"}));
         // The right click selected the row, as a click does.
         QCOMPARE(List()->Selected(), row);
         Choose(QStringLiteral("Open"));
@@ -423,6 +441,127 @@ private slots:
         QVERIFY(Clipboard()->mimeData()->urls().isEmpty());
         QCOMPARE(Rgb(qvariant_cast<QImage>(Clipboard()->mimeData()->imageData())), ShotPicture(newest));
         QCOMPARE(FMedia.PngFiles(), (QByteArrayList {older, "run_0002.png", newest}));
+    }
+
+    // Show in video, from a screenshot's menu or a double-click on its
+    // thumbnail: the video it was taken from comes up on the Video tab,
+    // resting on its frame, as the screen, the time label and the frame
+    // number show; from the same video, resting elsewhere or playing, and
+    // from another video, beside which the screenshot was copied.
+    void showInVideo_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("the same video, resting elsewhere") << "resting" << false;
+        QTest::newRow("the same video, playing") << "playing" << false;
+        QTest::newRow("another video") << "other" << false;
+        QTest::newRow("a double-click, from another video") << "other" << true;
+    }
+
+    void showInVideo()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, doubleClick);
+        const QSize size(320, 240);
+        FMedia.CopyIn(FSource.filePath(QStringLiteral("numbered-mjpeg.avi")), "a.avi");
+        FMedia.CopyIn(FSource.filePath(QStringLiteral("numbered-h264.avi")), "b.avi");
+        OpenVideo("a.avi");
+        // Frames of 40 ms: a second and two steps of 20 ms in is frame 26.
+        F.PressKey(Qt::Key_Right, Qt::ControlModifier);
+        F.PressKey(Qt::Key_Right);
+        F.PressKey(Qt::Key_Right);
+        QVERIFY2(TestLoop::waitFor([&] { return ScreenFrame(size) == 26; }, 20000),
+                 qPrintable(QString::number(ScreenFrame(size))));
+        F.PressKey(Qt::Key_S);
+        QVERIFY(TestLoop::waitFor([&] { return F.Access().ScreenshotsPending() == 0; }, 20000));
+        QByteArray shot = "a_0001.png";
+        if (from == QLatin1String("other")) {
+            std::filesystem::copy_file(FMedia.File(shot), FMedia.File("b_0001.png"));
+            shot = "b_0001.png";
+            QListWidget* const list = F.Access().ListBoxFiles();
+            QListWidgetItem* const item = list->findItems(QStringLiteral("b.avi"), Qt::MatchExactly).value(0);
+            QVERIFY(item);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+            F.WaitResting(FMedia.Path("b.avi"));
+        } else if (from == QLatin1String("resting")) {
+            F.PressKey(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+            QVERIFY(TestLoop::waitFor([&] { return ScreenFrame(size) == 0; }, 20000));
+        } else {
+            F.PressKey(Qt::Key_P);
+            QVERIFY(TestLoop::waitFor([&] { return F.Access().Timeline_Value() > 1500; }, 20000));
+        }
+        QTRY_VERIFY(RowOf(shot) >= 0);
+        const int row = RowOf(shot);
+        if (doubleClick) {
+            QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, RowCentre(row));
+        } else {
+            QVERIFY(RightClick(List()->viewport(), RowCentre(row)));
+            Choose(QStringLiteral("Show in video"));
+        }
+        const QString time = TfrmMainAccess::MediaTime_Text(1040);
+        const bool shown = TestLoop::waitFor(
+            [&] {
+                return F.Access().FileName() == FMedia.Path("a.avi") && F.Header()->currentIndex() == 0
+                       && F.Access().Player()->IsRestShown() && ScreenFrame(size) == 26
+                       && F.Text("LabelMediaTime") == time && F.Text("LabelFrameNumber") == "frame 26 of 100";
+            },
+            30000);
+        QVERIFY2(shown, qPrintable(QStringLiteral("%1 on tab %2: frame %3 on screen, %4, \"%5\"; status \"%6\"")
+                                       .arg(F.Access().FileName())
+                                       .arg(F.Header()->currentIndex())
+                                       .arg(ScreenFrame(size))
+                                       .arg(F.Text("LabelMediaTime"), F.Text("LabelFrameNumber"),
+                                            F.Access().StatusMessage())));
+        QCOMPARE(F.HighlightedFile(), QStringLiteral("a.avi"));
+        QCOMPARE(F.PlayLook(), QStringLiteral("playtoolbutton"));
+        QCOMPARE(F.Access().StatusMessage(), QString());
+    }
+
+    // A screenshot that does not lead back to a frame: it tells no moment,
+    // its video is gone, is not listed or holds no such frame. Nothing
+    // moves, and the status bar says which.
+    void showInVideoLeadsNowhere_data()
+    {
+        QTest::addColumn<QString>("source"); // empty: no texts at all
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no moment") << QString() << "a_0002.png does not tell the moment it shows";
+        QTest::newRow("its video gone") << "gone.avi" << "The video a_0002.png was taken from is gone";
+        QTest::newRow("its video not listed") << ".hidden.avi" << "The video a_0002.png was taken from is not in the list";
+        QTest::newRow("another video of its name")
+            << "b.avi" << "The video a_0002.png was taken from has changed";
+        QTest::newRow("a path for a name") << "../a.avi" << "a_0002.png does not tell the moment it shows";
+    }
+
+    void showInVideoLeadsNowhere()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, message);
+        const QSize size(320, 240);
+        FMedia.CopyIn(FSource.filePath(QStringLiteral("numbered-mjpeg.avi")), "a.avi");
+        FMedia.CopyIn(FSource.filePath(QStringLiteral("numbered-h264.avi")), "b.avi");
+        FMedia.CopyIn(FSource.filePath(QStringLiteral("numbered-h264.avi")), ".hidden.avi");
+        const QImage frame = TestMedia::ffmpegFrameNumber(FMedia.Path("a.avi"), 26);
+        QVERIFY(!frame.isNull());
+        if (source.isEmpty())
+            WriteShotWithTexts("a_0002.png", frame, {});
+        else
+            WriteShotWithTexts("a_0002.png", frame,
+                               {{"Source", source}, {"Time", "1040"}, {"Frame", "26"}, {"Software", "test"}});
+        OpenVideo("a.avi");
+        F.PressKey(Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(TestLoop::waitFor([&] { return ScreenFrame(size) == 25; }, 20000));
+        const QString time = F.Text("LabelMediaTime");
+
+        QVERIFY(RightClick(List()->viewport(), RowCentre(RowOf("a_0002.png"))));
+        Choose(QStringLiteral("Show in video"));
+        QVERIFY2(TestLoop::waitFor([&] { return F.Access().StatusMessage() == message; }, 30000),
+                 qPrintable(F.Access().StatusMessage()));
+        QCOMPARE(F.Access().FileName(), FMedia.Path("a.avi"));
+        QCOMPARE(F.Header()->currentIndex(), 1);
+        QCOMPARE(F.Text("LabelMediaTime"), time);
+        F.ClickTab(0);
+        QVERIFY(TestLoop::waitFor([&] { return F.Header()->currentIndex() == 0; }));
+        QVERIFY(TestLoop::waitFor([&] { return ScreenFrame(size) == 25; }, 20000));
     }
 
     // On the Video view, Ctrl+C copies the very frame on screen, the picture
@@ -559,7 +698,7 @@ private slots:
 
         QMenu* menu = RightClick(Viewer()->viewport(), Viewer()->viewport()->rect().center());
         QVERIFY(menu);
-        QCOMPARE(Entries(menu), (QStringList {"Open", "Show in folder", "Copy", "Delete"}));
+        QCOMPARE(Entries(menu), (QStringList {"Show in video", "Open", "Show in folder", "Copy", "Delete"}));
         Choose(QStringLiteral("Open"));
         QCOMPARE(FOpened.size(), 1);
         QCOMPARE(BytesOf(FOpened.first()), FMedia.Folder() + "/run_0001.png");
