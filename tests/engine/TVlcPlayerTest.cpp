@@ -464,6 +464,8 @@ void TVlcPlayerTest::seekWhilePlayingReportsNothingItself()
 // let go.
 void TVlcPlayerTest::heldFrameStepsShowEveryFrame()
 {
+    // Told until the player goes, as it stops.
+    QList<qint64> told;
     TestPlayer::TEmbeddedPlayer e(VideoSize);
     e.player->Play(FClip.filePath(NumberedVideo));
     QVERIFY(waitForState(e.player, vlcPlayer_Playing));
@@ -471,7 +473,6 @@ void TVlcPlayerTest::heldFrameStepsShowEveryFrame()
     e.player->Pause();
     QVERIFY(waitForState(e.player, vlcPlayer_Paused));
     QTRY_VERIFY_WITH_TIMEOUT(e.player->IsRestShown(), 15000);
-    QList<qint64> told;
     e.player->OnFrameAtRest = [&](QObject*, qint64 AIndex, qint64) { told << AIndex; };
     for (const int direction : {1, -1}) {
         told.clear();
