@@ -267,6 +267,14 @@ private:
         return TestMedia::frameNumberOf(TestScreen::grab(panel), picture, 8);
     }
 
+    // The numbered videos a.avi (MJPEG, 320 x 240) and b.avi (H.264, 640 x 360)
+    // beside each other.
+    void CopyInNumberedVideos() const
+    {
+        FMedia.CopyIn(FSource.filePath(QStringLiteral("numbered-mjpeg.avi")), "a.avi");
+        FMedia.CopyIn(FSource.filePath(QStringLiteral("numbered-h264.avi")), "b.avi");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -463,8 +471,7 @@ private slots:
         QFETCH(QString, from);
         QFETCH(bool, doubleClick);
         const QSize size(320, 240);
-        FMedia.CopyIn(FSource.filePath(QStringLiteral("numbered-mjpeg.avi")), "a.avi");
-        FMedia.CopyIn(FSource.filePath(QStringLiteral("numbered-h264.avi")), "b.avi");
+        CopyInNumberedVideos();
         OpenVideo("a.avi");
         // Frames of 40 ms: a second and two steps of 20 ms in is frame 26.
         F.PressKey(Qt::Key_Right, Qt::ControlModifier);
@@ -537,8 +544,7 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, message);
         const QSize size(320, 240);
-        FMedia.CopyIn(FSource.filePath(QStringLiteral("numbered-mjpeg.avi")), "a.avi");
-        FMedia.CopyIn(FSource.filePath(QStringLiteral("numbered-h264.avi")), "b.avi");
+        CopyInNumberedVideos();
         FMedia.CopyIn(FSource.filePath(QStringLiteral("numbered-h264.avi")), ".hidden.avi");
         const QImage frame = TestMedia::ffmpegFrameNumber(FMedia.Path("a.avi"), 26);
         QVERIFY(!frame.isNull());
