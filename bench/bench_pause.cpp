@@ -17,11 +17,10 @@
 #include "BenchMpv.h"
 #include "BenchScreen.h"
 #include "TestMedia.h"
-#include "TfrmMainBenchAccess.h"
+#include "BenchWindow.h"
 
 #include "app/OrvStartup.h"
 #include "engine/TVlcPlayer.h"
-#include "ui/TOpenDialog.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -159,19 +158,13 @@ int main(int argc, char* argv[])
     TFigures scenora;
     TFigures fromFirst;
     {
-        std::optional<QString> answer = video;
-        TOpenDialog::SetRunner([&](QWidget*, const QString&, const QString&) { return answer; });
-        TfrmMain window;
-        window.resize(1280, 860);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window)) {
-            std::fprintf(stderr, "no window (is an X server running?)\n");
+        TBenchWindow opened(video);
+        if (!opened.Exposed())
             return 1;
-        }
-        TfrmMainBenchAccess access {window};
+        TfrmMainBenchAccess& access = opened.Access;
         QListWidget* list = access.ListBoxFiles();
-        access.Button1Click();
-        const QRect area = PictureArea(window, VideoSize);
+        opened.ChooseVideo();
+        const QRect area = PictureArea(opened.Window, VideoSize);
         TVlcPlayer* const player = access.Player();
         if (!RunUntil([&] { return FrameOnScreen(area) == 0 && player->GetState() == vlcPlayer_Paused; })) {
             std::fprintf(stderr, "the first frame did not show\n");
@@ -186,7 +179,7 @@ int main(int argc, char* argv[])
                 return 1;
             }
         }
-        window.hide();
+        opened.Window.hide();
     }
 
     TFigures mpv;

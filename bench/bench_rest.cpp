@@ -10,11 +10,10 @@
 #include "BenchMpv.h"
 #include "BenchScreen.h"
 #include "TestMedia.h"
-#include "TfrmMainBenchAccess.h"
+#include "BenchWindow.h"
 
 #include "app/OrvStartup.h"
 #include "engine/TVlcPlayer.h"
-#include "ui/TOpenDialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -86,19 +85,12 @@ int main(int argc, char* argv[])
     double paused = 0;
     double stepped = 0;
     {
-        std::optional<QString> answer = video;
-        TOpenDialog::SetRunner([&](QWidget*, const QString&, const QString&) { return answer; });
-        TfrmMain window;
-        window.resize(1280, 860);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window)) {
-            std::fprintf(stderr, "no window (is an X server running?)\n");
+        TBenchWindow opened(video);
+        if (!opened.Exposed())
             return 1;
-        }
-        TfrmMainBenchAccess access {window};
-        QListWidget* list = access.ListBoxFiles();
-        TVlcPlayer* const player = access.Player();
-        access.Button1Click();
+        QListWidget* list = opened.Access.ListBoxFiles();
+        TVlcPlayer* const player = opened.Access.Player();
+        opened.ChooseVideo();
         const auto rests = [&] { return player->GetState() == vlcPlayer_Paused && player->IsRestShown(); };
         if (!RunUntil(rests)) {
             std::fprintf(stderr, "the first frame did not come to rest\n");
@@ -117,7 +109,7 @@ int main(int argc, char* argv[])
         if (!RunUntil(rests))
             return 1;
         stepped = CpuOverMs(OwnCpuMs, MeasureMs);
-        window.hide();
+        opened.Window.hide();
     }
 
     double mpv = -1;

@@ -27,11 +27,10 @@
 #include "BenchMpv.h"
 #include "BenchScreen.h"
 #include "TestMedia.h"
-#include "TfrmMainBenchAccess.h"
+#include "BenchWindow.h"
 
 #include "app/OrvStartup.h"
 #include "engine/TVlcPlayer.h"
-#include "ui/TOpenDialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -113,19 +112,13 @@ int main(int argc, char* argv[])
     std::vector<double> forward, back, frameForward, frameBack, click, clickSettled;
     double heldFps = 0;
     {
-        std::optional<QString> answer = media.filePath(names[0]);
-        TOpenDialog::SetRunner([&](QWidget*, const QString&, const QString&) { return answer; });
-        TfrmMain window;
-        window.resize(1280, 860);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window)) {
-            std::fprintf(stderr, "no window (is an X server running?)\n");
+        TBenchWindow opened(media.filePath(names[0]));
+        if (!opened.Exposed())
             return 1;
-        }
-        TfrmMainBenchAccess access {window};
+        TfrmMainBenchAccess& access = opened.Access;
         QListWidget* list = access.ListBoxFiles();
-        access.Button1Click();
-        const QRect area = PictureArea(window, VideoSize);
+        opened.ChooseVideo();
+        const QRect area = PictureArea(opened.Window, VideoSize);
         if (!RunUntil([&] { return FrameOnScreen(area) == 0; })) {
             std::fprintf(stderr, "the first frame did not show\n");
             return 1;
@@ -207,7 +200,7 @@ int main(int argc, char* argv[])
             }
             (settled ? clickSettled : click).push_back(Ms(clock));
         }
-        window.hide();
+        opened.Window.hide();
     }
 
     std::vector<double> mpvForward, mpvBack, mpvFrameForward, mpvFrameBack, mpvOpen;

@@ -100,13 +100,13 @@ void TVlcPlayer::Rest_Forget()
     FRestFrameAwaited = false;
     FFrameStepsAwaited = 0;
     FFrameStepsHeld = 0;
-    const bool told = !FRestFrame.IsNull();
     FRestFrame = {};
     FPlayOn = {};
     FRestTimedWaiters.clear();
     FFrames->Cancel();
-    if (told)
-        Rest_TellFrame();
+    // Also a rest whose frame had not come yet: the frame told before it
+    // is no longer the one at rest.
+    Rest_TellFrame();
 }
 
 void TVlcPlayer::Rest_TellFrame()
