@@ -1,7 +1,9 @@
 // What a video at rest costs: the program's CPU time over 10 s while the
 // window shows a 1920 x 1080 H.264 video resting on its first frame, after
 // playing and P, and after a step; beside mpv paused on the same video with
-// its default output (skipped when mpv is not installed). The rests come as a
+// its default output (skipped when mpv is not installed). Then the resident
+// memory of each: the window idle with no file, playing, and at rest after
+// playing; mpv paused and playing. The rests come as a
 // user makes them, and each is given a second to settle before it is
 // measured.
 // Run under an X server, e.g.
@@ -53,6 +55,19 @@ double ProcessCpuMs(qint64 APid)
     return ticks * 1000 / double(sysconf(_SC_CLK_TCK));
 }
 
+// Resident memory of the process APid (0: this one), in MB, from /proc.
+double ResidentMb(qint64 APid = 0)
+{
+    QFile status(APid ? QStringLiteral("/proc/%1/status").arg(APid) : QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
 // The event loop runs as it does for a user who only looks.
 double CpuOverMs(const std::function<double()>& ACpu, int AMs)
 {
@@ -84,10 +99,15 @@ int main(int argc, char* argv[])
     double first = 0;
     double paused = 0;
     double stepped = 0;
+    double idleMb = 0;
+    double playingMb = 0;
+    double restMb = 0;
     {
         TBenchWindow opened(video);
         if (!opened.Exposed())
             return 1;
+        QTest::qWait(SettleMs);
+        idleMb = ResidentMb();
         QListWidget* list = opened.Access.ListBoxFiles();
         TVlcPlayer* const player = opened.Access.Player();
         opened.ChooseVideo();
@@ -101,10 +121,12 @@ int main(int argc, char* argv[])
         if (!RunUntil([&] { return player->IsPlay(); }))
             return 1;
         QTest::qWait(2000);
+        playingMb = ResidentMb();
         QTest::keyClick(list, Qt::Key_P);
         if (!RunUntil(rests))
             return 1;
         paused = CpuOverMs(OwnCpuMs, MeasureMs);
+        restMb = ResidentMb();
         QTest::keyClick(list, Qt::Key_Right, Qt::ControlModifier);
         if (!RunUntil(rests))
             return 1;
@@ -113,10 +135,17 @@ int main(int argc, char* argv[])
     }
 
     double mpv = -1;
+    double mpvPausedMb = -1;
+    double mpvPlayingMb = -1;
     if (TMpv::Installed()) {
         TMpv peer;
-        if (peer.Start(video, {}))
+        if (peer.Start(video, {})) {
             mpv = CpuOverMs([&] { return ProcessCpuMs(peer.Pid()); }, MeasureMs);
+            mpvPausedMb = ResidentMb(peer.Pid());
+            peer.Command({QStringLiteral("set_property"), QStringLiteral("pause"), false});
+            QTest::qWait(2000);
+            mpvPlayingMb = ResidentMb(peer.Pid());
+        }
     }
 
     std::printf("CPU time over %d s at rest, 1920x1080 H.264, a 1280x860 window:\n", MeasureMs / 1000);
@@ -126,5 +155,10 @@ int main(int argc, char* argv[])
         std::printf("  mpv      paused %.0f ms\n", mpv);
     else
         std::printf("  mpv      not installed\n");
+    std::printf("Resident memory, MB:\n");
+    std::printf("  Scenora  idle with no file %.0f, playing %.0f, at rest after playing %.0f\n", idleMb, playingMb,
+                restMb);
+    if (mpv >= 0)
+        std::printf("  mpv      paused on the first frame %.0f, playing %.0f\n", mpvPausedMb, mpvPlayingMb);
     return 0;
 }
