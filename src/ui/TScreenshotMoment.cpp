@@ -109,11 +109,7 @@ TScreenshotMoment::TWayBack TScreenshotMoment::WayBack(const QString& sScreensho
     const TFrameReader::TFrame frame = frames.IsOpen() ? frames.FrameAt(moment.TimeMs) : TFrameReader::TFrame();
     if (frame.IsNull() || frame.StartMs != moment.TimeMs || (moment.Frame >= 0 && frame.Index != moment.Frame))
         return way;
-    if (!file.seek(0))
-        return way;
-    QImageReader picture(&file);
-    picture.setDecideFormatFromContent(true);
-    if (SamePicture(picture.read(), frame.Image))
+    if (SamePicture(reader.read(), frame.Image))
         way.Result = TResult::Found;
     return way;
 }
