@@ -24,6 +24,6 @@ private:
     void UpdateSpinning();
 
     static constexpr int Spokes = 12;
-    QTimer FTimer;
+    QTimer FTimer {this};
     int FStep = 0;
 };

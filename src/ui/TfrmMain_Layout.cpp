@@ -160,7 +160,6 @@ void TfrmMain::Layout_Build()
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(TimerIntervalMs);
     connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
-    Timer1->start();
 }
 
 void TfrmMain::Layout_BuildLeftColumn()
@@ -442,10 +441,6 @@ void TfrmMain::Timeline_SetMaximum(float AMaximum)
 }
 
 // The timer only keeps the event loop waking, so that idle-time tasks run on time.
-void TfrmMain::Timer1Timer()
-{
-}
-
 // Playback is always silent; the volume bar changes nothing.
 void TfrmMain::tbVolumeChange()
 {

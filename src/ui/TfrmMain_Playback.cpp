@@ -355,6 +355,7 @@ void TfrmMain::EvOnMediaPlayerPlaying(QObject*)
     if (std::exchange(FPlayingAwaited, false))
         StatusBar_ClearMessage();
     FPlayingWatchdog->stop();
+    Timer1->start();
     const qint64 length = FPlayer->GetVideoLenInMs();
     Timeline_SetMaximum(float(std::max<qint64>(length, 0)));
     LabelMediaDuration->setText(MediaTime_Text(length));
@@ -372,6 +373,15 @@ void TfrmMain::EvOnMediaPlayerPlaying(QObject*)
                 self->FFirstPictureWait->start();
         },
         PlayingSettleDelayMs);
+}
+
+// The ticks wake the event loop, and the idle scheduler with it, while a
+// video plays. A video at rest costs nothing: the timer stops with playback
+// and starts again with it (EvOnMediaPlayerPlaying).
+void TfrmMain::Timer1Timer()
+{
+    if (!FPlayer || !FPlayer->IsPlay())
+        Timer1->stop();
 }
 
 void TfrmMain::EvOnMediaPlayerVideoOutChanged(QObject*, int AVideoOutputs)

@@ -6,6 +6,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
 
 // Playback, stepping and the timeline of the real window, with the real
 // engine playing videos made for the test.
@@ -367,6 +368,53 @@ private slots:
         QVERIFY2(F.Player()->GetVideoPosInMs() >= paused - 250,
                  qPrintable(QString::number(F.Player()->GetVideoPosInMs())));
         QCOMPARE(F.Player()->GetMediaMrl(), mrl);
+    }
+
+    // The window's repeating timers that run now, by name.
+    QStringList RepeatingTimersRunning() const
+    {
+        QStringList running;
+        for (const QTimer* timer : F.Window->findChildren<QTimer*>()) {
+            if (timer->isActive() && !timer->isSingleShot())
+                running << (timer->objectName().isEmpty() ? QString::fromLatin1(timer->parent()->metaObject()->className())
+                                                          : timer->objectName());
+        }
+        return running;
+    }
+
+    void aRestStopsEveryRepeatingTimer_data()
+    {
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("first frame") << "first frame";
+        QTest::newRow("P while playing") << "P";
+        QTest::newRow("step while playing") << "step";
+    }
+
+    // A video at rest costs nothing: nothing of the window wakes up on a
+    // clock while the picture stands still.
+    void aRestStopsEveryRepeatingTimer()
+    {
+        QFETCH(QString, rest);
+        F.FreshWindow();
+        ChooseAndRest(QStringLiteral("clip.avi"));
+        if (rest != QLatin1String("first frame")) {
+            F.PressKey(Qt::Key_P);
+            F.WaitState(vlcPlayer_Playing);
+            // The clock that wakes the window while it plays.
+            QVERIFY2(TestLoop::waitFor([&] { return RepeatingTimersRunning().contains(QStringLiteral("Timer1")); }),
+                     qPrintable(RepeatingTimersRunning().join(QLatin1String(", "))));
+            if (rest == QLatin1String("P"))
+                F.PressKey(Qt::Key_P);
+            else
+                F.PressKey(Qt::Key_Right, Qt::ControlModifier);
+            F.WaitState(vlcPlayer_Paused);
+            QVERIFY(TestLoop::waitFor([&] { return F.Player()->IsRestShown(); }));
+        }
+        QVERIFY2(TestLoop::waitFor([&] { return RepeatingTimersRunning().isEmpty(); }),
+                 qPrintable(RepeatingTimersRunning().join(QLatin1String(", "))));
+        // And none starts again while the picture stands.
+        QTest::qWait(500);
+        QVERIFY2(RepeatingTimersRunning().isEmpty(), qPrintable(RepeatingTimersRunning().join(QLatin1String(", "))));
     }
 
     void sKeyTakesAScreenshot()
