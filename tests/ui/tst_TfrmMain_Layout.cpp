@@ -75,7 +75,8 @@ private slots:
 
         auto* timer = F.Window->findChild<QTimer*>(QStringLiteral("Timer1"));
         QVERIFY(timer);
-        QVERIFY(timer->isActive());
+        // It ticks only while a video plays; nothing plays in a new window.
+        QVERIFY(!timer->isActive());
         QCOMPARE(timer->interval(), 100);
 
         const TScrollPhysics physics = F.Control<TImageViewer>("ImageViewerScreenshot")->ScrollPhysics();
