@@ -9,7 +9,9 @@
 //   play on: from a rest after P, the time until the next frame is on
 //      screen and the frames skipped on the way (0: the frame after the
 //      rest came first), and how often the picture read black on the way;
-//      and once from the first frame of the file opened.
+//      and once from the first frame of the file opened;
+//   play on after a step: the same, from a rest one frame step (.) after
+//      the rest of a pause, where the player must seek before it plays on.
 // Run under an X server, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1200x24" bench_pause [runs]
 
@@ -157,6 +159,8 @@ int main(int argc, char* argv[])
 
     TFigures scenora;
     TFigures fromFirst;
+    TFigures afterStep;
+    const int stepRuns = std::max(3, runs / 2);
     {
         TBenchWindow opened(video);
         if (!opened.Exposed())
@@ -179,10 +183,20 @@ int main(int argc, char* argv[])
                 return 1;
             }
         }
+        for (int run = 0; run < stepRuns; ++run) {
+            const int rest = FrameOnScreen(area);
+            QTest::keyClick(list, Qt::Key_Period);
+            if (!RunUntil([&] { return player->IsRestShown() && FrameOnScreen(area) == (rest + 1) % 256; })
+                || !Measure(area, key, key, [&] { return player->IsRestShown(); }, afterStep)) {
+                std::fprintf(stderr, "Scenora: run %d after a step did not complete\n", run);
+                return 1;
+            }
+        }
         opened.Window.hide();
     }
 
     TFigures mpv;
+    TFigures mpvAfterStep;
     if (TMpv::Installed()) {
         TMpv peer;
         const QStringList output {"--vo=x11", "--hwdec=no", "--no-border", "--force-window=immediate",
@@ -214,6 +228,15 @@ int main(int argc, char* argv[])
         };
         for (int run = 0; ok && run < runs; ++run)
             ok = Measure(area, [&] { pause(false); }, [&] { pause(true); }, resting, mpv);
+        for (int run = 0; ok && run < stepRuns; ++run) {
+            const int rest = FrameOnScreen(area);
+            peer.Send({QStringLiteral("frame-step")});
+            ok = RunUntil([&] {
+                     peer.Drain();
+                     return FrameOnScreen(area) == (rest + 1) % 256;
+                 })
+                 && Measure(area, [&] { pause(false); }, [&] { pause(true); }, resting, mpvAfterStep);
+        }
         if (!ok)
             std::printf("mpv could not be measured\n");
     } else {
@@ -225,5 +248,8 @@ int main(int argc, char* argv[])
     std::printf("  %-8s play on from the first frame: next frame after %.1f ms, %.0f frames skipped\n", "",
                 fromFirst.playOnMs.front(), fromFirst.playOnSkipped.front());
     PrintFigures("mpv", mpv);
+    std::printf("After a frame step (.; mpv: frame-step), %d runs:\n", stepRuns);
+    PrintFigures("Scenora", afterStep);
+    PrintFigures("mpv", mpvAfterStep);
     return 0;
 }
