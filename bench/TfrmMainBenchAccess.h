@@ -21,6 +21,7 @@ struct TfrmMainBenchAccess
     void Timeline_SetValue(float AValue) { w.Timeline_SetValue(AValue); }
 
     TScreenshotThumbnails* Thumbnails() const { return w.FThumbnails; }
+    TScreenshotListView* ScreenshotList() const { return w.ListViewScreenshots; }
     void Screenshots_UpdateFromFile(const QString& sFilename) { w.Screenshots_UpdateFromFile(sFilename); }
     void Screenshot_Display(int AIndex) { w.Screenshot_Display(AIndex); }
     // Screenshots asked for and not yet written, or still to be asked for

@@ -197,3 +197,32 @@ void TScreenshotListView::keyPressEvent(QKeyEvent* event)
         }
     }
 }
+
+QList<int> TScreenshotListView::VisibleRows() const
+{
+    QList<int> rows;
+    const QRect area = viewport()->rect();
+    if (area.isEmpty())
+        return rows;
+    const QModelIndex top = indexAt(area.topLeft());
+    for (int row = top.isValid() ? top.row() : 0; row < FModel->Count(); ++row) {
+        const QRect rect = visualRect(FModel->index(row));
+        if (rect.top() > area.bottom())
+            break;
+        if (rect.intersects(area))
+            rows << row;
+    }
+    return rows;
+}
+
+void TScreenshotListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    emit VisibleRowsChanged();
+}
+
+void TScreenshotListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    emit VisibleRowsChanged();
+}

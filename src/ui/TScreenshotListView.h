@@ -33,6 +33,9 @@ public:
     // The selected row when it designates a row, otherwise -1.
     int Selected() const;
 
+    // The rows the viewport shows, in part or whole, top to bottom.
+    QList<int> VisibleRows() const;
+
     // Replaces the function that runs a drag (QDrag::exec); an empty one restores it.
     static void SetDragRunner(TDragRunner ARunner);
 
@@ -47,6 +50,9 @@ signals:
     void DeleteKey();
     // Row AIndex was double-clicked.
     void ItemDoubleClick(int AIndex);
+    // Other rows may be in view: the list scrolled, was resized or laid out
+    // anew.
+    void VisibleRowsChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -55,6 +61,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
     bool IsItemRow(int AIndex) const;

@@ -50,9 +50,9 @@ void TScreenshotThumbnails::SetBox(const QSize& ABox, qreal ADevicePixelRatio)
 
 std::optional<QImage> TScreenshotThumbnails::Thumbnail(const QString& sFilePath)
 {
+    if (std::optional<QImage> cached = Cached(sFilePath))
+        return cached;
     const TStamp stamp = PathStamp(sFilePath);
-    if (const TEntry* entry = FCache.object(sFilePath); entry && entry->stamp == stamp)
-        return entry->decoded.image;
     const auto pending = FPending.find(sFilePath);
     if (pending == FPending.end() || !(pending->stamp == stamp)) {
         if (pending != FPending.end()) {
@@ -61,6 +61,13 @@ std::optional<QImage> TScreenshotThumbnails::Thumbnail(const QString& sFilePath)
         }
         Request(sFilePath, stamp);
     }
+    return std::nullopt;
+}
+
+std::optional<QImage> TScreenshotThumbnails::Cached(const QString& sFilePath) const
+{
+    if (const TEntry* entry = FCache.object(sFilePath); entry && entry->stamp == PathStamp(sFilePath))
+        return entry->decoded.image;
     return std::nullopt;
 }
 

@@ -41,6 +41,9 @@ public:
     // and modification time: a null image for a file no codec recognises.
     // Otherwise std::nullopt, and the file is being decoded (thumbnailReady follows).
     std::optional<QImage> Thumbnail(const QString& sFilePath);
+    // The thumbnail as Thumbnail gives it from the cache; std::nullopt when
+    // the cache does not hold it, and no decoding is asked for.
+    std::optional<QImage> Cached(const QString& sFilePath) const;
     // The moment the file sFilePath tells, when the cache holds its
     // thumbnail; unknown otherwise.
     TScreenshotMoment Moment(const QString& sFilePath) const;

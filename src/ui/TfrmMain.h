@@ -192,6 +192,8 @@ private:
     // The picture decoded for the viewer's request ARequest.
     void Screenshot_Decoded(quint64 ARequest, const QImage& APicture);
     // Hands a thumbnail decoded off the GUI thread to the rows of its file.
+    // Asks for the thumbnails of the rows in view, and only those.
+    void Screenshots_ThumbnailsInView();
     void Screenshots_ThumbnailReady(const QString& sFilePath, const QImage& AImage, const TScreenshotMoment& AMoment);
 
     // --- Playback and timeline (TfrmMain_Playback.cpp)

@@ -134,6 +134,8 @@ void TfrmMain::Screenshots_Create()
     connect(ListViewScreenshots, &TScreenshotListView::Change, this, &TfrmMain::ListViewScreenshotsChange);
     connect(ListViewScreenshots, &TScreenshotListView::ContextMenu, this, &TfrmMain::ListViewScreenshotsContextMenu);
     connect(ListViewScreenshots, &TScreenshotListView::DeleteKey, this, &TfrmMain::ButtonDeleteScreenshotClick);
+    connect(ListViewScreenshots, &TScreenshotListView::VisibleRowsChanged, this,
+            &TfrmMain::Screenshots_ThumbnailsInView);
     connect(ListViewScreenshots, &TScreenshotListView::ItemDoubleClick, this,
             [this](int AIndex) { Screenshot_ShowInVideo(ListViewScreenshots->Model()->FilePath(AIndex)); });
     ImageViewerScreenshot->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -225,17 +227,39 @@ void TfrmMain::Screenshots_UpdateFromFile(const QString& sFilename)
         const QStringList files = AutoFileIn_LiteralFiles(names.Folder, names.Prefix, TScreenshotWriter::Ext);
         FThumbnails->SetBox(QSize(TScreenshotListDelegate::ImageWidth, TScreenshotListDelegate::ImageHeight),
                             ListViewScreenshots->devicePixelRatioF());
-        FThumbnails->RetainOnly(QSet<QString>(files.cbegin(), files.cend()));
-        // Ascending numbers, each inserted on top: the newest ends up first. A
-        // thumbnail not decoded yet arrives later through Screenshots_ThumbnailReady.
+        // Ascending numbers, each inserted on top: the newest ends up first.
+        // Thumbnails not decoded yet are asked for once their rows are in
+        // view (Screenshots_ThumbnailsInView).
         for (const QString& file : files) {
-            const std::optional<QImage> thumbnail = FThumbnails->Thumbnail(file);
+            const std::optional<QImage> thumbnail = FThumbnails->Cached(file);
             Screenshot_Add(thumbnail.value_or(QImage()), file,
                            thumbnail ? Screenshot_MomentText(FThumbnails->Moment(file)) : QString());
         }
     }
     if (!remembered.isEmpty())
         ListViewScreenshots->SetItemIndex(model->IndexOfFile(remembered));
+    Screenshots_ThumbnailsInView();
+}
+
+void TfrmMain::Screenshots_ThumbnailsInView()
+{
+    // A folder holds hundreds of screenshots after a few days of review;
+    // decoding them all would keep the processors busy for half a minute
+    // before the newest, on top, had its turn. Only rows in view are
+    // decoded, top first, and a decode whose row has left the view before
+    // it started is dropped.
+    TScreenshotListModel* model = ListViewScreenshots->Model();
+    QStringList awaited;
+    for (const int row : ListViewScreenshots->VisibleRows()) {
+        if (const QString file = model->FilePath(row); !file.isEmpty() && model->Row(row).Image.isNull())
+            awaited << file;
+    }
+    FThumbnails->RetainOnly(QSet<QString>(awaited.cbegin(), awaited.cend()));
+    for (const QString& file : std::as_const(awaited)) {
+        const std::optional<QImage> thumbnail = FThumbnails->Thumbnail(file);
+        if (thumbnail && !thumbnail->isNull())
+            Screenshots_ThumbnailReady(file, *thumbnail, FThumbnails->Moment(file));
+    }
 }
 
 void TfrmMain::Screenshots_ThumbnailReady(const QString& sFilePath, const QImage& AImage,
