@@ -756,6 +756,48 @@ private slots:
         }
     }
 
+    // The centre of row ARow's thumbnail as the X server shows it.
+    QColor ThumbnailOnScreen(int ARow)
+    {
+        const QRect box = TScreenshotListDelegate::ImageBox(List()->visualRect(Model()->index(ARow)));
+        return ScreenPixels(List()->viewport(), QRect(box.center(), QSize(1, 1))).pixelColor(0, 0);
+    }
+
+    // Days of review leave hundreds of screenshots: only the rows in view
+    // have their thumbnails decoded, the newest first, the others as they
+    // are scrolled to.
+    void onlyThumbnailsInViewAreDecoded()
+    {
+        constexpr int Shots = 60;
+        for (int number = 1; number <= Shots; ++number)
+            WriteShot(QStringLiteral("run_%1.png").arg(number, 4, 10, QLatin1Char('0')), ShotColor(number));
+        ChooseAndRest(QStringLiteral("run.avi"));
+        QCOMPARE(Model()->Count(), Shots + 1);
+        QList<int> inView = List()->VisibleRows();
+        QVERIFY2(!inView.isEmpty() && inView.last() < Shots / 2, qPrintable(QString::number(inView.size())));
+        const auto shown = [&](const QList<int>& ARows) {
+            for (const int row : ARows) {
+                if (row > 0 && Model()->Row(row).Image.isNull())
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(TestLoop::waitFor([&] { return shown(inView); }, 10000));
+        for (const int row : inView) {
+            if (row > 0)
+                QCOMPARE(ThumbnailOnScreen(row).rgb(), ShotColor(Shots + 1 - row).rgb());
+        }
+        WaitThumbnails();
+        for (int row = inView.last() + 1; row <= Shots; ++row)
+            QVERIFY2(Model()->Row(row).Image.isNull(), qPrintable(QStringLiteral("row %1 decoded out of view").arg(row)));
+
+        List()->scrollToBottom();
+        inView = List()->VisibleRows();
+        QCOMPARE(inView.last(), Shots);
+        QVERIFY(TestLoop::waitFor([&] { return shown(inView); }, 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(ThumbnailOnScreen(Shots).rgb(), ShotColor(1).rgb(), 5000);
+    }
+
     // The gallery tells the moment a screenshot holds: its thumbnail's
     // tooltip and, while the Screenshot view shows it, the status bar. A
     // screenshot saved before screenshots kept their moment tells none.
