@@ -199,6 +199,10 @@ public:
     // thread of its own; until it has, the control answers for mrl as a
     // media being opened (see IsEngineBusy).
     void PlayNormal(const QString& mrl);
+    // A local file about to be played (a click on it is followed by its
+    // display a moment later): its first frame is decoded ahead, so that
+    // playing it shows that frame at once. What plays now goes on.
+    void Prepare(const QString& sPath);
     // PlayNormal, then waits up to timeout ms for the page to end and plays
     // its first sub-item (the stream).
     void PlayYoutube(const QString& mrl, quint32 timeout);

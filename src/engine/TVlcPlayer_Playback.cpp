@@ -125,6 +125,12 @@ void TVlcPlayer::StopAndWait()
         Sleep(PollIntervalMs);
 }
 
+void TVlcPlayer::Prepare(const QString& sPath)
+{
+    if (!sPath.contains(QLatin1String("://")))
+        FFrames->Prepare(sPath);
+}
+
 void TVlcPlayer::PlayNormal(const QString& mrl)
 {
     if (!parentWidget() && FOwner)

@@ -294,6 +294,8 @@ private:
     // the list highlights; empty until the first one.
     QString FFileName;
     bool FStopImmediately = false;
+    // A click on a file waits for its task, which displays the file.
+    bool FFileClickAwaited = false;
     bool FWorkLeftBehind = false;
     bool FProcessTrackDragging = false;
     // A new playback has been started and has not reported playing yet.

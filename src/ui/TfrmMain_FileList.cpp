@@ -1,6 +1,7 @@
 #include "ui/TfrmMain.h"
 
 #include "services/OrvPath.h"
+#include "engine/TVlcPlayer.h"
 #include "services/TOrvTask_IdleWorker.h"
 #include "ui/LibraryPath.h"
 #include "ui/TAniIndicator.h"
@@ -165,6 +166,10 @@ void TfrmMain::ListBoxFilesItemClick(QListWidgetItem* AItem)
     Player_Stop();
     const QString file = FileList_Path(AItem);
     BusyCover_Show();
+    // The first click's task is the one that displays its file; the file's
+    // first frame is decoded meanwhile.
+    if (!std::exchange(FFileClickAwaited, true) && FPlayer && file != FFileName)
+        FPlayer->Prepare(file);
     // The item is followed by a persistent index: re-reading the folder before
     // the task runs deletes it, and the task then only takes the cover away.
     const QPersistentModelIndex clicked(ListBoxFiles->model()->index(ListBoxFiles->row(AItem), 0));
@@ -172,6 +177,7 @@ void TfrmMain::ListBoxFilesItemClick(QListWidgetItem* AItem)
         [self = QPointer<TfrmMain>(this), file, clicked] {
             if (!self)
                 return;
+            self->FFileClickAwaited = false;
             // The screenshots asked for are of the video displayed until now.
             self->FScreenshotWriter->Then([self, file, clicked] {
                 if (!self)

@@ -30,16 +30,32 @@ struct TFrameSource::TShared
     TFrameReader::TFault Fault = TFrameReader::TFault::None;
     QSize FrameSize;
 
+    // The file prepared (Prepare), and what ends its decoding: the stop of
+    // the file wanted once it becomes that.
+    QString PreparedPath;
+    std::stop_source PreparedStop;
+    // The first frame of the file prepared, once decoded, and its length:
+    // asked for once the file is wanted, it is given at once, also while
+    // the reader still measures the stream.
+    QString PreparedFirstPath;
+    TFrameReader::TFrame PreparedFirst;
+    qint64 PreparedLength = 0;
+
     // Guards the reader; held while it decodes, never on the GUI thread.
     std::mutex ReaderLock;
     std::unique_ptr<TFrameReader> Reader;
     QString ReaderPath;
+    // The reader of a file prepared, with its first frame decoded; it
+    // becomes Reader once that file is wanted.
+    std::unique_ptr<TFrameReader> Prepared;
+    QString PreparedReaderPath;
+    std::stop_token PreparedReaderStop;
 
     // The request that the first-frame handler answered, and the picture it
-    // gave: the same frame decoded in order is not given again. Used on the
-    // source's thread only.
-    quint64 FirstAnswered = 0;
-    qint64 FirstAnsweredKey = 0;
+    // gave: the same frame decoded in order is not given again. Set on the
+    // source's thread, and on the GUI thread for a file prepared.
+    std::atomic<quint64> FirstAnswered {0};
+    std::atomic<qint64> FirstAnsweredKey {0};
 
     // Requests made; a job of an older one is moot.
     std::atomic<quint64> Generation {0};
@@ -63,6 +79,9 @@ struct TFrameSource::TShared
     TFrameReader* ReaderOf(const TWanted& AWanted,
                            const std::function<void(const TFrameReader::TFrame&)>& AFirstFrame = {})
     {
+        // Prepared for a click that another click overtook.
+        if (Prepared && PreparedReaderStop.stop_requested())
+            Prepared.reset();
         if (AWanted.Path.isEmpty())
             return nullptr;
         if (!Reader || ReaderPath != AWanted.Path) {
@@ -81,7 +100,14 @@ struct TFrameSource::TShared
                     before.reset();
                 };
             }
-            Reader = std::make_unique<TFrameReader>(AWanted.Path, AWanted.Stop, firstFrame);
+            if (Prepared && PreparedReaderPath == AWanted.Path) {
+                Reader = std::move(Prepared);
+                if (firstFrame && Reader->IsOpen())
+                    firstFrame(Reader->FrameAt(0), Reader->LengthMs());
+            } else {
+                Reader = std::make_unique<TFrameReader>(AWanted.Path, AWanted.Stop, firstFrame);
+            }
+            Prepared.reset();
             ReaderPath = AWanted.Path;
             Told(AWanted.Path, Reader->IsOpen() ? Reader->ReorderDelayMs() : 0,
                  Reader->IsOpen() ? Reader->LengthMs() : 0, Reader->Fault(), Reader->FrameSize());
@@ -156,6 +182,14 @@ void TFrameSource::SetFile(const QString& sPath)
             return;
         F->Stop.request_stop();
         F->Stop = std::stop_source();
+        if (!F->PreparedPath.isEmpty() && F->PreparedPath == sPath) {
+            F->Stop = F->PreparedStop;
+        } else {
+            F->PreparedStop.request_stop();
+            F->PreparedFirstPath.clear();
+            F->PreparedFirst = {};
+        }
+        F->PreparedPath.clear();
         F->Wanted = sPath;
     }
     Cancel();
@@ -166,6 +200,52 @@ void TFrameSource::SetFile(const QString& sPath)
         const TShared::TWanted wanted = shared->CurrentlyWanted();
         std::lock_guard lock(shared->ReaderLock);
         shared->ReaderOf(wanted, FirstFrameHandler());
+    });
+}
+
+void TFrameSource::Prepare(const QString& sPath)
+{
+    std::stop_token stop;
+    {
+        std::lock_guard lock(F->WantLock);
+        if (sPath.isEmpty() || F->Wanted == sPath || F->PreparedPath == sPath)
+            return;
+        F->PreparedStop.request_stop();
+        F->PreparedStop = std::stop_source();
+        F->PreparedPath = sPath;
+        F->PreparedFirstPath.clear();
+        F->PreparedFirst = {};
+        stop = F->PreparedStop.get_token();
+    }
+    OrvHandOver_Start(FThread, [this, shared = F, sPath, stop] {
+        if (stop.stop_requested())
+            return;
+        // Wanted while it is being opened, the file's first frame is given
+        // as soon as it is decoded, as for a file opened when wanted.
+        const auto firstFrame = [&](const TFrameReader::TFrame& AFrame, qint64 ALengthMs) {
+            {
+                std::lock_guard lock(shared->WantLock);
+                if (shared->PreparedPath == sPath) {
+                    shared->PreparedFirstPath = sPath;
+                    shared->PreparedFirst = AFrame;
+                    shared->PreparedLength = ALengthMs;
+                }
+            }
+            if (shared->CurrentlyWanted().Path != sPath)
+                return;
+            shared->Told(sPath, 0, ALengthMs, TFrameReader::TFault::None, AFrame.Image.size());
+            FirstFrameHandler()(AFrame);
+        };
+        auto reader = std::make_unique<TFrameReader>(sPath, stop, firstFrame);
+        if (reader->IsOpen())
+            reader->FrameAt(0);
+        std::lock_guard lock(shared->ReaderLock);
+        // Wanted meanwhile, the file was opened by its own request.
+        if (stop.stop_requested() || shared->ReaderPath == sPath)
+            return;
+        shared->Prepared = std::move(reader);
+        shared->PreparedReaderPath = sPath;
+        shared->PreparedReaderStop = stop;
     });
 }
 
@@ -199,7 +279,8 @@ std::function<void(const TFrameReader::TFrame&)> TFrameSource::FirstFrameHandler
     return [this](const TFrameReader::TFrame& AFrame) {
         const quint64 generation = F->Generation;
         const qint64 ms = F->RequestedMs;
-        if (ms < AFrame.StartMs || ms >= AFrame.EndMs)
+        if (ms < AFrame.StartMs || ms >= AFrame.EndMs
+            || (F->FirstAnswered == generation && F->FirstAnsweredKey == AFrame.Image.cacheKey()))
             return;
         F->FirstAnswered = generation;
         F->FirstAnsweredKey = AFrame.Image.cacheKey();
@@ -224,6 +305,21 @@ void TFrameSource::RequestShown(qint64 AMs, const TShownPicture& AShown)
 {
     F->RequestedMs = AMs;
     const quint64 generation = ++F->Generation;
+    // The first frame of the file prepared, decoded already.
+    TFrameReader::TFrame prepared;
+    {
+        std::lock_guard lock(F->WantLock);
+        if (F->PreparedFirstPath == F->Wanted && !F->Wanted.isEmpty() && AShown.IsNull()
+            && AMs >= F->PreparedFirst.StartMs && AMs < F->PreparedFirst.EndMs) {
+            prepared = std::exchange(F->PreparedFirst, {});
+            F->PreparedFirstPath.clear();
+        }
+    }
+    if (!prepared.IsNull()) {
+        F->Told(F->Wanted, 0, F->PreparedLength, TFrameReader::TFault::None, prepared.Image.size());
+        FirstFrameHandler()(prepared);
+        return;
+    }
     OrvHandOver_Start(FThread, [this, shared = F, generation, AMs, AShown] {
         if (shared->Generation != generation)
             return;

@@ -29,6 +29,12 @@ public:
     // The video whose frames are given (every byte of its name kept, see
     // PathNative); empty for none. It is opened on the source's thread.
     void SetFile(const QString& sPath);
+    // Opens sPath and decodes its first frame ahead of a SetFile(sPath) to
+    // come, with nothing told: a file clicked is shown a moment later, and
+    // its first picture need not be decoded then. The file current until
+    // then stays current; a later Prepare, or a SetFile of another file,
+    // drops what was prepared.
+    void Prepare(const QString& sPath);
     // Asks for the frame at AMs (TFrameReader::EndOfVideo: the last one); frameReady
     // follows unless a newer request, Cancel or SetFile comes first.
     void Request(qint64 AMs);
