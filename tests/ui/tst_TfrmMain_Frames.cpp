@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(TestMedia::VideoFormat)
 
 // One frame at rest: however a video comes to rest, the picture on screen,
@@ -679,6 +681,41 @@ private slots:
         VerifyOneFrame(next, next.firstNumber + 1, "a 20 ms step from the first frame");
         F.WaitResting(FMedia.filePath(next.name));
         VerifyOneFrame(next, next.firstNumber + 1, "once the engine rests");
+    }
+
+    void quickClicksShowTheFirstFileClicked_data()
+    {
+        QTest::addColumn<QString>("firstClicked");
+        QTest::addColumn<QString>("secondClicked");
+        QTest::newRow("H.264, then MPEG-4") << Next().name << Clips()[1].name;
+        QTest::newRow("MPEG-4, then H.264") << Clips()[1].name << Next().name;
+    }
+
+    // Two clicks within the window's settling wait: the file clicked first
+    // is the one shown, its own first frame on screen (decoded during the
+    // wait), then on the label and in what S saves once it rests; the
+    // second click's file never comes.
+    void quickClicksShowTheFirstFileClicked()
+    {
+        QFETCH(QString, firstClicked);
+        QFETCH(QString, secondClicked);
+        const QList<TClip> clips = Clips() + QList<TClip> {Next()};
+        const auto clipNamed = [&](const QString& AName) {
+            return *std::find_if(clips.cbegin(), clips.cend(), [&](const TClip& AClip) { return AClip.name == AName; });
+        };
+        const TClip shown = clipNamed(firstClicked);
+        F.FreshWindow();
+        F.ChooseAndRest(FMedia.filePath(Clips()[0].name));
+        F.ClickFile(firstClicked);
+        F.ClickFile(secondClicked);
+        QVERIFY2(TestLoop::waitFor([&] { return FirstFrameShows(shown); }, F.EngineWaitMs),
+                 qPrintable(QStringLiteral("%1, frame %2 on screen")
+                                .arg(F.Access().FileName())
+                                .arg(ScreenFrame(shown.format.size))));
+        F.WaitResting(FMedia.filePath(shown.name));
+        QCOMPARE(F.Access().FileName(), FMedia.filePath(shown.name));
+        QCOMPARE(F.HighlightedFile(), shown.name);
+        VerifyOneFrame(shown, shown.firstNumber, "the first file clicked, at rest");
     }
 };
 
