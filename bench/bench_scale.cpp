@@ -13,6 +13,7 @@
 //   xvfb-run -a -s "-screen 0 1920x1200x24" bench_scale
 
 #include "BenchMpv.h"
+#include "BenchProcess.h"
 #include "BenchScreen.h"
 #include "BenchWindow.h"
 #include "TestMedia.h"
@@ -44,26 +45,6 @@ constexpr int Files = 5000;
 constexpr int Screenshots = 1000;
 constexpr int FileChanges = 150;
 constexpr int FileChangeMs = 700;
-
-double OwnCpuMs()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& AValue) { return double(AValue.tv_sec) * 1000 + double(AValue.tv_usec) / 1000; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-double ResidentMb(qint64 APid = 0)
-{
-    QFile status(APid ? QStringLiteral("/proc/%1/status").arg(APid) : QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return -1;
-}
 
 // The rows of the screenshot list the user sees, header rows included.
 QList<int> VisibleRows(TScreenshotListView* AList)
