@@ -19,13 +19,10 @@
 #include "engine/TVlcPlayer.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 

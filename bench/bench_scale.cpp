@@ -22,7 +22,6 @@
 #include "engine/TVlcPlayer.h"
 #include "ui/TScreenshotListModel.h"
 #include "ui/TScreenshotListView.h"
-#include "ui/TScreenshotThumbnails.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +32,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>

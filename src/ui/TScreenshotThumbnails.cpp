@@ -50,9 +50,9 @@ void TScreenshotThumbnails::SetBox(const QSize& ABox, qreal ADevicePixelRatio)
 
 std::optional<QImage> TScreenshotThumbnails::Thumbnail(const QString& sFilePath)
 {
-    if (std::optional<QImage> cached = Cached(sFilePath))
-        return cached;
     const TStamp stamp = PathStamp(sFilePath);
+    if (std::optional<QImage> cached = CachedAt(sFilePath, stamp))
+        return cached;
     const auto pending = FPending.find(sFilePath);
     if (pending == FPending.end() || !(pending->stamp == stamp)) {
         if (pending != FPending.end()) {
@@ -66,7 +66,12 @@ std::optional<QImage> TScreenshotThumbnails::Thumbnail(const QString& sFilePath)
 
 std::optional<QImage> TScreenshotThumbnails::Cached(const QString& sFilePath) const
 {
-    if (const TEntry* entry = FCache.object(sFilePath); entry && entry->stamp == PathStamp(sFilePath))
+    return CachedAt(sFilePath, PathStamp(sFilePath));
+}
+
+std::optional<QImage> TScreenshotThumbnails::CachedAt(const QString& sFilePath, const TStamp& AStamp) const
+{
+    if (const TEntry* entry = FCache.object(sFilePath); entry && entry->stamp == AStamp)
         return entry->decoded.image;
     return std::nullopt;
 }

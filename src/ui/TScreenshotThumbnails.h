@@ -82,6 +82,8 @@ private:
         QFutureWatcher<TDecoded>* watcher = nullptr;
     };
 
+    // The cache's thumbnail of sFilePath when it was made for AStamp.
+    std::optional<QImage> CachedAt(const QString& sFilePath, const TStamp& AStamp) const;
     void Request(const QString& sFilePath, const TStamp& AStamp);
     void Deliver(const QString& sFilePath, QFutureWatcher<TDecoded>* AWatcher);
     void Drop(TPending& APending);

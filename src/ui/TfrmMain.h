@@ -191,9 +191,9 @@ private:
     void Screenshot_Display(int AIndex);
     // The picture decoded for the viewer's request ARequest.
     void Screenshot_Decoded(quint64 ARequest, const QImage& APicture);
-    // Hands a thumbnail decoded off the GUI thread to the rows of its file.
     // Asks for the thumbnails of the rows in view, and only those.
     void Screenshots_ThumbnailsInView();
+    // Hands a thumbnail decoded off the GUI thread to the rows of its file.
     void Screenshots_ThumbnailReady(const QString& sFilePath, const QImage& AImage, const TScreenshotMoment& AMoment);
 
     // --- Playback and timeline (TfrmMain_Playback.cpp)

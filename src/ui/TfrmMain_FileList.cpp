@@ -1,7 +1,7 @@
 #include "ui/TfrmMain.h"
 
-#include "services/OrvPath.h"
 #include "engine/TVlcPlayer.h"
+#include "services/OrvPath.h"
 #include "services/TOrvTask_IdleWorker.h"
 #include "ui/LibraryPath.h"
 #include "ui/TAniIndicator.h"
